@@ -1,7 +1,7 @@
 #include "editor/fileBuffer.h"
 
 #include "console/console.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 #include "editor/bulkRead.h"
 #include "editor/platformCompat.h"
 

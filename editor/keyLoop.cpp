@@ -1,8 +1,8 @@
 #include "editor/keyLoop.h"
 
 #include "console/console.h"
-#include "console/keyDecoder.h"
-#include "console/terminal.h"
+#include "console/terminal/keys.h"
+#include "console/terminal/terminal.h"
 #include "editor/cursorModel.h"
 #include "editor/valueEntry.h"
 

@@ -6,11 +6,9 @@
 // terminal; 2 when no file is named.
 
 #include "console/console.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 #include "editor/fileBuffer.h"
 #include "editor/keyLoop.h"
-
-#include <csignal>
 
 namespace {
 
@@ -37,13 +35,6 @@ int main(int argc, char** argv) {
         releaseFile(file);
         return fail(noTerminalMessage, 1);
     }
-    // A write past a file-size limit, or to a terminal that has gone, must come back as
-    // an error to report, not end the process on the spot. Windows has neither signal:
-    // there such writes fail with an error already.
-#ifndef _WIN32
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
 
     screenInit();
     printPage(0, file.fileBuffer, file.fileSize);

@@ -1,7 +1,7 @@
 #include "editor/valueEntry.h"
 
 #include "console/console.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,5 +1,5 @@
 #include "console/console.h"
-#include "console/terminal.h"
+#include "console/terminal/outputTesting.h"
 
 #include <gtest/gtest.h>
 

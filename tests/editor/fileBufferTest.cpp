@@ -1,7 +1,7 @@
 #include "editor/fileBuffer.h"
 #include "editor/keyLoop.h"
 
-#include "console/terminal.h"
+#include "console/terminal/outputTesting.h"
 
 #include <gtest/gtest.h>
 

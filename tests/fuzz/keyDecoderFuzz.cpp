@@ -5,7 +5,7 @@
 // The first eight bytes of an input choose where the waits run out; the rest is what
 // the terminal sent.
 
-#include "console/keyDecoder.h"
+#include "console/terminal/keyDecoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "console/keyDecoder.h"
+#include "console/terminal/keyDecoder.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 // and then the key's code. Nothing needs decoding, so no Esc ever waits for a sequence.
 // Tokens come from standard input (see tokenScanner).
 
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
-#include "console/keyDecoder.h"
-#include "console/outputBuffer.h"
-#include "console/tokenScanner.h"
+#include "console/terminal/backend.h"
+#include "console/terminal/keys.h"
+#include "console/terminal/tokenScanner.h"
 
 #include <algorithm>
 #include <csignal>
@@ -168,14 +168,13 @@ std::size_t readStandardInput(unsigned char* bytes, std::size_t capacity) {
 
 // ---- Output -------------------------------------------------------------------------
 
-void terminalFlush() {
+void sendToTerminal(std::string_view bytes) {
     if (outputModesSaved) {
-        drawOnConsole(outputBuffer);
+        drawOnConsole(bytes);
     } else {
         const HANDLE standardOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-        if (standardOutput != nullptr && standardOutput != INVALID_HANDLE_VALUE) writeText(standardOutput, outputBuffer);
+        if (standardOutput != nullptr && standardOutput != INVALID_HANDLE_VALUE) writeText(standardOutput, bytes);
     }
-    outputBuffer.clear();
 }
 
 // ---- Keys and tokens -----------------------------------------------------------------

@@ -8,20 +8,22 @@
 //                                and nothing of the colours before carries over
 //   ED   ESC [ 2 J               erase the whole screen in the current background
 
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
-#include "console/keyDecoder.h"
-#include "console/outputBuffer.h"
+#include "console/terminal/backend.h"
+#include "console/terminal/keys.h"
+#include "console/terminal/outputTesting.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-
-std::string outputBuffer;
+#include <string>
 
 namespace {
 
 constexpr std::size_t outputReserve = 64 * 1024;
+
+std::string outputBuffer;
 
 } // namespace
 
@@ -37,6 +39,11 @@ void terminalPrintf(const char* format, ...) {
     const int length = std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
     if (length > 0) terminalWrite({text, std::min(static_cast<std::size_t>(length), sizeof text - 1)});
+}
+
+void terminalFlush() {
+    sendToTerminal(outputBuffer);
+    outputBuffer.clear();
 }
 
 std::string_view pendingOutput() { return outputBuffer; }

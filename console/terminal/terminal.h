@@ -1,7 +1,10 @@
 // The terminal under the console primitives: one output buffer sent to standard output,
 // the escape sequences that move the cursor, colour text and clear the screen, the key
-// read from the controlling terminal, and the token read from standard input.
+// read from the controlling terminal, and the token read from standard input. The key
+// read delivers the key stream described in keys.h.
 #pragma once
+
+#include "console/terminal/keys.h"
 
 #include <cstddef>
 #include <string_view>
@@ -15,10 +18,6 @@ void terminalPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)
 // Sends all pending output with as few writes as the terminal accepts (one, normally).
 // Output to a terminal that has gone away is dropped rather than retried.
 void terminalFlush();
-
-// What is pending and not yet sent.
-std::string_view pendingOutput();
-void discardOutput();
 
 // Cursor to column x, line y, both counted from 1.
 void terminalMoveCursor(int x, int y);

@@ -1,36 +1,16 @@
-// Turns the bytes a terminal sends for a key into the key stream the key loop reads:
-// a plain key is its own byte; an arrow, page, editing or function key is a prefix byte
-// followed by the key's code, as a PC keyboard reports them. Sequences this decoder does
-// not know, and keys held with Shift, Ctrl or Alt, deliver nothing at all: no byte of
-// them ever reaches the key loop, so none can pass for a key of its own.
+// Turns the bytes a terminal sends for a key into the key stream the key loop reads (see
+// keys.h). Sequences this decoder does not know, and keys held with Shift, Ctrl or Alt,
+// deliver nothing at all: no byte of them ever reaches the key loop, so none can pass
+// for a key of its own.
 //
 // The decoder is pure: it holds its place in a sequence in plain data, reads no input
 // and keeps no clock. The reader feeds it one byte at a time and, while it waits to
 // learn whether an ESC stands alone, tells it when the wait ran out.
 #pragma once
 
+#include "console/terminal/keys.h"
+
 #include <cstdint>
-
-inline constexpr unsigned char escapeByte = 27;
-
-// The byte before the code of an extended key: 224 for most, 0 for F1 to F10.
-inline constexpr unsigned char extendedKeyPrefix = 224;
-inline constexpr unsigned char functionKeyPrefix = 0;
-
-// Codes that follow the prefix.
-inline constexpr unsigned char keyUp = 72;
-inline constexpr unsigned char keyPageUp = 73;
-inline constexpr unsigned char keyLeft = 75;
-inline constexpr unsigned char keyRight = 77;
-inline constexpr unsigned char keyDown = 80;
-inline constexpr unsigned char keyPageDown = 81;
-inline constexpr unsigned char keyHome = 71;
-inline constexpr unsigned char keyEnd = 79;
-inline constexpr unsigned char keyInsert = 82;
-inline constexpr unsigned char keyDelete = 83;
-inline constexpr unsigned char keyF1 = 59;  // F1 to F10 run 59 to 68
-inline constexpr unsigned char keyF11 = 133;
-inline constexpr unsigned char keyF12 = 134;
 
 enum class DecoderStage : std::uint8_t {
     ground,        // between keys

@@ -1,4 +1,6 @@
-#include "console/tokenScanner.h"
+#include "console/terminal/tokenScanner.h"
+
+#include "console/terminal/backend.h"
 
 namespace {
 

@@ -1,0 +1,15 @@
+// What each system's backend supplies to the code the systems share: the output is
+// collected and flushed in output.cpp, the token read scanned in tokenScanner.cpp, and
+// only the bytes' way out and in differs. Nothing outside the terminal layer includes this.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// Sends bytes to standard output, in as few writes as it accepts (one, normally), and
+// returns when all are sent or the output has gone away, which drops what is left.
+void sendToTerminal(std::string_view bytes);
+
+// Waits for standard input and reads what it has into bytes; returns how many came, or 0
+// at the end of input, on an error, or when the program is asked to end.
+std::size_t readStandardInput(unsigned char* bytes, std::size_t capacity);

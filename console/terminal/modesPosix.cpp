@@ -1,0 +1,90 @@
+// The POSIX backend's terminal modes: opening the controlling terminal, the raw modes of
+// the key read, the line modes of the token read, and giving the terminal back the modes
+// it had.
+//
+// Keys come from the controlling terminal (/dev/tty) through our own open of it, which
+// does not block; standard input and output keep theirs.
+
+#include "console/terminal/terminal.h"
+
+#include "console/terminal/posix.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+int terminalFd = -1;
+termios originalModes;
+termios keyModes;
+termios tokenModes;
+bool modesSaved = false;
+
+// Read by the suspend signal's handler, to know which of our modes to put back.
+volatile std::sig_atomic_t tokenModeActive = 0;
+
+void setModes(const termios& modes) {
+    if (terminalFd >= 0) tcsetattr(terminalFd, TCSANOW, &modes);
+}
+
+// No echo, no line editing, no signal keys, no translation of input.
+termios rawModes() {
+    termios modes = originalModes;
+    modes.c_iflag &= ~(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON | PARMRK);
+    modes.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    modes.c_oflag |= OPOST | ONLCR;
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    return modes;
+}
+
+// The terminal's own line editing and echo, for typing a value.
+termios lineModes() {
+    termios modes = originalModes;
+    modes.c_iflag |= ICRNL;
+    modes.c_lflag |= ECHO | ECHOE | ECHOK | ICANON;
+    modes.c_oflag |= OPOST | ONLCR;
+    return modes;
+}
+
+} // namespace
+
+int terminalDescriptor() { return terminalFd; }
+
+bool enterTokenModes() {
+    if (!modesSaved || !isatty(STDIN_FILENO)) return false;
+    tokenModeActive = 1;
+    setModes(tokenModes);
+    return true;
+}
+
+void leaveTokenModes() {
+    tokenModeActive = 0;
+    setModes(keyModes);
+}
+
+void giveModesBack() { setModes(originalModes); }
+
+void takeModesAgain() { setModes(tokenModeActive ? tokenModes : keyModes); }
+
+bool terminalOpen() {
+    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    if (tcgetattr(fd, &originalModes) != 0) {
+        close(fd);
+        return false;
+    }
+    terminalFd = fd;
+    keyModes = rawModes();
+    tokenModes = lineModes();
+    modesSaved = true;
+    catchSignals();
+    setModes(keyModes);
+    return true;
+}
+
+void terminalRestore() {
+    terminalFlush();
+    if (modesSaved) setModes(originalModes);
+}

@@ -1,0 +1,35 @@
+// What the POSIX backend's files share: the terminal's modes (modesPosix.cpp), the
+// signals (signalsPosix.cpp) and the reads (readsPosix.cpp) each keep their own state and
+// offer these to the others. Nothing outside the POSIX backend includes this.
+#pragma once
+
+#include <csignal>
+
+// ---- Modes --------------------------------------------------------------------------
+
+// Our own descriptor of the controlling terminal, or -1 before terminalOpen succeeds.
+int terminalDescriptor();
+
+// The terminal's own line editing and echo for a token read, when standard input is that
+// terminal and its modes are ours to set; false, with nothing changed, otherwise.
+bool enterTokenModes();
+
+// Back to the raw modes of the key read after enterTokenModes.
+void leaveTokenModes();
+
+// The modes the terminal had before terminalOpen, and then ours again (the token read's
+// or the key read's, whichever was in force). Both are safe in a signal handler.
+void giveModesBack();
+void takeModesAgain();
+
+// ---- Signals ------------------------------------------------------------------------
+
+// Catches the ending signals and the suspend signal, and keeps the ending ones blocked
+// except while a read waits (see waitingSignalMask).
+void catchSignals();
+
+// True once an ending signal has asked the program to end.
+bool endingRequested();
+
+// The signal mask to wait under: the ending signals let through.
+const sigset_t* waitingSignalMask();

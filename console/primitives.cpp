@@ -1,15 +1,11 @@
 #include "console/console.h"
 
+#include "console/terminal/colorBits.h"
 #include "console/terminal/terminal.h"
 
 namespace {
 
 constexpr int brightBit = 8;
-
-// Console colour bits (1 blue, 2 green, 4 red) to the ANSI colour number (1 red, 2 green, 4 blue).
-int ansiColor(int consoleColor) {
-    return ((consoleColor & 1) << 2) | (consoleColor & 2) | ((consoleColor & 4) >> 2);
-}
 
 } // namespace
 
@@ -18,7 +14,8 @@ void gotoxy(std::int32_t x, std::int32_t y) { terminalMoveCursor(x, y); }
 void setColor(std::int32_t attribute) {
     const int foreground = attribute & 0x0f;
     const int background = (attribute >> 4) & 0x0f;
-    terminalSelectColors(ansiColor(foreground), (foreground & brightBit) != 0, ansiColor(background),
+    // The swap takes the colour bits alone and leaves the bright bit out.
+    terminalSelectColors(swapRedAndBlue(foreground), (foreground & brightBit) != 0, swapRedAndBlue(background),
                          (background & brightBit) != 0);
 }
 

@@ -34,9 +34,10 @@ void terminalClearScreen();
 // Opens the controlling terminal for key reads and puts it in raw input mode: no echo,
 // no line editing, no signal keys, no translation of input. Output processing stays on,
 // so a line end still returns to column 1. From then on a signal that ends the process
-// only asks it to end (see endingSignal), and a suspended process gives the terminal its
-// modes back until it continues. False, with nothing changed, when the process has no
-// controlling terminal.
+// only asks it to end (see endingSignal), a suspended process gives the terminal its
+// modes back until it continues, and a write past a file-size limit or to a terminal
+// that has gone fails with an error instead of ending the process. False, with nothing
+// changed, when the process has no controlling terminal.
 bool terminalOpen();
 
 // Gives the terminal back the input modes it had before terminalOpen, after sending any

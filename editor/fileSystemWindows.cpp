@@ -4,6 +4,7 @@
 #include "editor/fileSystem.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <new>
 
 #include <fcntl.h>

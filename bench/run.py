@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Measures hexpage against the programs the performance targets name, side by side in
-one run, and prints medians and ratios. Run it after the release build:
+"""Measures hexpage against dd, reading and writing a large file, and hexedit, taking a
+burst of arrow keys, side by side in one run, and prints medians and ratios. Run it after
+the release build:
 
     cmake --workflow --preset release && python3 bench/run.py
 
-It makes its own files (2 GiB and 1 MiB) in a temporary folder and removes them."""
+It makes its own files (a 1 GiB file, a copy of it, and a 1 MiB file) in a temporary
+folder and removes them."""
 
 import os
 import re

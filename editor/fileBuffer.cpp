@@ -1,115 +1,79 @@
 #include "editor/fileBuffer.h"
 
-#include "console/console.h"
-#include "console/terminal/terminal.h"
-#include "editor/bulkRead.h"
-#include "editor/platformCompat.h"
+#include "editor/fileSystem.h"
 
-#include <cerrno>
 #include <cstddef>
 #include <limits>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
-constexpr const char* invalidInputMessage = "Invalid input file";
-constexpr const char* tooLargeMessage = "Input file is too large: hexpage edits files below 2 GiB\n";
-constexpr const char* allocationMessage = "malloc() error\n";
-constexpr const char* shortReadMessage = "Readed input data size is not equal to file size\n";
-constexpr const char* openForWritingMessage = "Error while writing to file";
-constexpr const char* shortWriteMessage = "Data written size is not equal to size of file\n";
-
-// True when the file still has bytes after the first `size`: it grew after its size
-// was taken, or it reports a size smaller than what it holds (as /proc files do).
-bool hasMoreBytes(int fd) {
-    std::uint8_t probe;
-    ssize_t count;
-    do {
-        count = read(fd, &probe, 1);
-    } while (count < 0 && errno == EINTR);
-    return count != 0;
+// Only something with a length and stable contents can be edited in place.
+bool canBeEdited(FileKind kind) {
+    return kind == FileKind::regular || kind == FileKind::characterDevice || kind == FileKind::otherDevice;
 }
 
-bool writeFully(int fd, const std::uint8_t* bytes, std::size_t size) {
-    std::size_t total = 0;
-    while (total < size) {
-        const ssize_t count = write(fd, bytes + total, size - total);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        total += static_cast<std::size_t>(count);
-    }
-    return true;
+LoadResult refuse(int descriptor, LoadResult result) {
+    closeFile(descriptor);
+    return result;
 }
 
-bool fail(int fd, const char* message) {
-    if (fd >= 0) close(fd);
-    terminalWrite(message);
-    return false;
+SaveResult stopWriting(int descriptor) {
+    closeFile(descriptor);
+    return SaveResult::shortWrite;
 }
 
 } // namespace
 
-bool loadFile(const char* path, EditedFile& file) {
-    // Non-blocking, so that opening a FIFO does not wait for a writer; it is refused below.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail(-1, invalidInputMessage);
+LoadResult loadFile(const char* path, EditedFile& file) {
+    const FileToLoad source = openForLoading(path);
+    if (source.descriptor < 0) return LoadResult::cannotOpen;
+    if (!canBeEdited(source.kind)) return refuse(source.descriptor, LoadResult::cannotOpen);
 
-    // Only something with a length and stable contents can be edited in place.
-    struct stat status;
-    if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) || S_ISFIFO(status.st_mode) ||
-        S_ISSOCK(status.st_mode)) {
-        return fail(fd, invalidInputMessage);
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-
-    const off_t end = lseek(fd, 0, SEEK_END);
-    lseek(fd, 0, SEEK_SET);
     // A file this large cannot be counted in the editor's offsets; loading a part of it
     // would let a save cut it short.
-    if (end > std::numeric_limits<std::int32_t>::max()) return fail(fd, tooLargeMessage);
+    if (source.size > std::numeric_limits<std::int32_t>::max()) return refuse(source.descriptor, LoadResult::tooLarge);
     // A size that cannot be taken is no size at all: nothing can be allocated for it.
-    if (end < 0) return fail(fd, allocationMessage);
-    const auto size = static_cast<std::size_t>(end);
+    if (source.size < 0) return refuse(source.descriptor, LoadResult::noMemory);
+    const auto size = static_cast<std::size_t>(source.size);
 
     auto* bytes = allocateBlock(size);
-    if (bytes == nullptr) return fail(fd, allocationMessage);
+    if (bytes == nullptr) return refuse(source.descriptor, LoadResult::noMemory);
 
-    const std::size_t count = S_ISREG(status.st_mode) ? readRegularFile(fd, bytes, size) : readFully(fd, bytes, size);
-    if (count != size || hasMoreBytes(fd)) {
+    if (readWhole(source, bytes) != size || hasMoreBytes(source.descriptor)) {
         releaseBlock(bytes, size);
-        return fail(fd, shortReadMessage);
+        return refuse(source.descriptor, LoadResult::shortRead);
     }
-    close(fd);
+    closeFile(source.descriptor);
 
     file.path = path;
     file.fileBuffer = bytes;
     file.fileSize = static_cast<std::int32_t>(size);
-    return true;
+    return LoadResult::loaded;
 }
 
-bool saveFile(const EditedFile& file) {
-    // Never O_TRUNC: until every byte is written, the file keeps its old bytes beyond
-    // those written so far, and its length. O_CREAT brings back a file deleted meanwhile.
-    const int fd = open(file.path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return fail(-1, openForWritingMessage);
+SaveResult saveFile(const EditedFile& file) {
+    // Never emptied first: until every byte is written, the file keeps its old bytes
+    // beyond those written so far, and its length. A file deleted meanwhile comes back.
+    const int descriptor = openForSaving(file.path);
+    if (descriptor < 0) return SaveResult::cannotOpen;
 
     const auto size = static_cast<std::size_t>(file.fileSize);
-    if (!writeFully(fd, file.fileBuffer, size)) return fail(fd, shortWriteMessage);
+    if (!writeFully(descriptor, file.fileBuffer, size)) return stopWriting(descriptor);
 
     // A regular file that grew meanwhile is cut back to the length being saved; a
     // device has no length to set and is only written in place.
-    struct stat status;
-    if (fstat(fd, &status) != 0) return fail(fd, shortWriteMessage);
-    if (S_ISREG(status.st_mode) && ftruncate(fd, file.fileSize) != 0) return fail(fd, shortWriteMessage);
+    const FileKind kind = kindOf(descriptor);
+    if (kind == FileKind::unknown) return stopWriting(descriptor);
+    if (kind == FileKind::regular && !cutToLength(descriptor, file.fileSize)) return stopWriting(descriptor);
 
     // The save is done only once the data is on disk. A character device has nothing
-    // to synchronise and says so with EINVAL.
-    if (fsync(fd) != 0 && !(errno == EINVAL && S_ISCHR(status.st_mode))) return fail(fd, shortWriteMessage);
-    if (close(fd) != 0) return fail(-1, shortWriteMessage);
-    return true;
+    // to synchronise and says so.
+    const SyncResult synced = syncToDisk(descriptor);
+    if (synced == SyncResult::failed || (synced == SyncResult::unsupported && kind != FileKind::characterDevice)) {
+        return stopWriting(descriptor);
+    }
+    if (!closeFile(descriptor)) return SaveResult::shortWrite;
+    return SaveResult::saved;
 }
 
 void releaseFile(EditedFile& file) {
@@ -117,6 +81,22 @@ void releaseFile(EditedFile& file) {
     file = EditedFile{};
 }
 
-std::int32_t pageCount(std::int32_t fileSize) {
-    return (fileSize >> 7) + ((fileSize & (bytesPerPage - 1)) != 0 ? 1 : 0);
+std::string_view resultMessage(LoadResult result) {
+    switch (result) {
+    case LoadResult::cannotOpen: return "Invalid input file";
+    case LoadResult::tooLarge: return "Input file is too large: hexpage edits files below 2 GiB\n";
+    case LoadResult::noMemory: return "malloc() error\n";
+    case LoadResult::shortRead: return "Readed input data size is not equal to file size\n";
+    case LoadResult::loaded: break;
+    }
+    return {};
+}
+
+std::string_view resultMessage(SaveResult result) {
+    switch (result) {
+    case SaveResult::cannotOpen: return "Error while writing to file";
+    case SaveResult::shortWrite: return "Data written size is not equal to size of file\n";
+    case SaveResult::saved: break;
+    }
+    return {};
 }

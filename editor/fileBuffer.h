@@ -1,8 +1,9 @@
-// The file being edited, held whole in memory: loading it, writing it back, and the
-// number of pages it fills.
+// The file being edited, held whole in memory: loading it and writing it back. Both
+// report what happened; the caller writes the message.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 struct EditedFile {
     const char* path = nullptr;          // as given on the command line; every save reopens it
@@ -10,18 +11,32 @@ struct EditedFile {
     std::int32_t fileSize = 0;
 };
 
-// Reads the file at path whole into file. On failure writes the message to the pending
-// output and returns false; the file is then not held.
-bool loadFile(const char* path, EditedFile& file);
+enum class LoadResult {
+    loaded,
+    cannotOpen,  // missing, unreadable, or nothing with a length and stable contents
+    tooLarge,    // 2 GiB or more
+    noMemory,    // no block for it, or no size to make one
+    shortRead,   // fewer or more bytes than the size it reports
+};
+
+enum class SaveResult {
+    saved,
+    cannotOpen,
+    shortWrite,  // a write, the cut to length, the sync or the close failed
+};
+
+// Reads the file at path whole into file. Unless loaded, the file is then not held.
+LoadResult loadFile(const char* path, EditedFile& file);
 
 // Writes all fileSize bytes back over the file, in place, and forces them to disk.
 // The file is never shorter than fileSize while this runs, and a failure leaves every
-// byte not yet written as it was. On failure writes the message to the pending output
-// and returns false.
-bool saveFile(const EditedFile& file);
+// byte not yet written as it was.
+SaveResult saveFile(const EditedFile& file);
 
 // Gives back the memory of a loaded file.
 void releaseFile(EditedFile& file);
 
-// The number of 128-byte pages that fileSize bytes fill, a partial page counting as one.
-std::int32_t pageCount(std::int32_t fileSize);
+// What to tell the user about a result, a line end included where one belongs; empty
+// for loaded and saved.
+std::string_view resultMessage(LoadResult result);
+std::string_view resultMessage(SaveResult result);

@@ -37,8 +37,8 @@ void stepBack(CursorModel& cursor, const EditedFile& file, std::int32_t& coordin
     placeCursor(cursor, file);
 }
 
-void nextPage(CursorModel& cursor, const EditedFile& file, std::int32_t pageCount) {
-    if (cursor.page + 1 >= pageCount) return;
+void nextPage(CursorModel& cursor, const EditedFile& file, std::int32_t pages) {
+    if (cursor.page + 1 >= pages) return;
     ++cursor.page;
     printPage(cursor.page, file.fileBuffer, file.fileSize);
     cursor.row = 0;
@@ -71,7 +71,11 @@ void drawStatusAndInputLines(const CursorModel& cursor) {
 
 int checkMove(std::int32_t offset, std::int32_t size) { return offset >= size ? 1 : 0; }
 
-int keyLoop(const EditedFile& file, std::int32_t pageCount) {
+std::int32_t pageCount(std::int32_t fileSize) {
+    return fileSize / bytesPerPage + (fileSize % bytesPerPage != 0 ? 1 : 0);
+}
+
+int keyLoop(EditedFile& file, std::int32_t pages) {
     CursorModel cursor;
     char valueText[valueTextCapacity] = {};
     for (;;) {
@@ -85,11 +89,15 @@ int keyLoop(const EditedFile& file, std::int32_t pageCount) {
         case keyLeft: stepBack(cursor, file, cursor.column); break;
         case keyRight: stepForward(cursor, file, cursor.column, lastColumn, 1); break;
         case keyDown: stepForward(cursor, file, cursor.row, lastRow, bytesPerRow); break;
-        case keyPageUp: nextPage(cursor, file, pageCount); break;
+        case keyPageUp: nextPage(cursor, file, pages); break;
         case keyPageDown: previousPage(cursor, file); break;
         case keyEdit: valueEntry(valueText, file, cursor); break;
         case keySave:
-            if (!saveFile(file)) return 1;
+            // Written where the turn left the cursor, at the start of the input line.
+            if (const SaveResult saved = saveFile(file); saved != SaveResult::saved) {
+                terminalWrite(resultMessage(saved));
+                return 1;
+            }
             break;
         default: break;
         }

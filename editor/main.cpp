@@ -10,12 +10,14 @@
 #include "editor/fileBuffer.h"
 #include "editor/keyLoop.h"
 
+#include <string_view>
+
 namespace {
 
 constexpr const char* noArgumentMessage = "No input file specified\n";
 constexpr const char* noTerminalMessage = "hexpage needs a terminal to read keys from\n";
 
-int fail(const char* message, int status) {
+int fail(std::string_view message, int status) {
     terminalWrite(message);
     terminalFlush();
     return status;
@@ -27,9 +29,8 @@ int main(int argc, char** argv) {
     if (argc <= 1) return fail(noArgumentMessage, 2);
 
     EditedFile file;
-    if (!loadFile(argv[1], file)) {
-        terminalFlush();
-        return 1;
+    if (const LoadResult loaded = loadFile(argv[1], file); loaded != LoadResult::loaded) {
+        return fail(resultMessage(loaded), 1);
     }
     if (!terminalOpen()) {
         releaseFile(file);
@@ -40,7 +41,9 @@ int main(int argc, char** argv) {
     printPage(0, file.fileBuffer, file.fileSize);
     setCursor(0, 0, 0, file.fileBuffer, file.fileSize);
     const std::int32_t pages = pageCount(file.fileSize);
-    // Written where the first highlight left the cursor, as it always has been.
+    // With no positioning of its own it lands where the first highlight left the cursor,
+    // right behind the first cell, and stands there until that part of the page is drawn
+    // again.
     terminalPrintf("pt: %d\n", pages);
 
     const int status = keyLoop(file, pages);

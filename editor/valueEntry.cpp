@@ -45,7 +45,7 @@ void setValue(const char* valueText, std::uint8_t* fileBuffer, std::int32_t offs
     fileBuffer[offset] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(hexValue(valueText)) & 0xff);
 }
 
-void valueEntry(char* valueText, const EditedFile& file, const CursorModel& cursor) {
+void valueEntry(char* valueText, EditedFile& file, const CursorModel& cursor) {
     gotoxy(inputLineX, inputLineY);
     terminalWrite("Value: ");
     if (readToken(valueText, valueTextCapacity) && file.fileSize > 0) {

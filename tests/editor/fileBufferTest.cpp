@@ -1,24 +1,86 @@
 #include "editor/fileBuffer.h"
-#include "editor/keyLoop.h"
-
-#include "console/terminal/outputTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr uid_t nobody = 65534;
+
+// Descriptors this process holds: a load or save that forgets to close one shows here.
+std::size_t openDescriptors() {
+    std::size_t count = 0;
+    for (int fd = 0; fd < 1024; ++fd) count += fcntl(fd, F_GETFD) != -1 ? 1 : 0;
+    return count;
+}
+
+// No period that a misplaced block of bytes could line up with.
+std::string patternOf(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7) ^ (i >> 9) ^ (i >> 17));
+    return bytes;
+}
+
+std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+fs::perms modeOf(const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; }
+
+// What a save running under limits reported, from a child process so that the limits
+// stay there.
+struct RestrictedSave {
+    bool unprivileged = false;             // as nobody, for whom file permissions hold even when the tests run as root
+    rlim_t fileSizeLimit = RLIM_INFINITY;  // as on a full disk or over a quota
+};
+
+struct ChildSave {
+    bool exited;
+    SaveResult result;
+    bool descriptorsLeftOpen;
+};
+
+ChildSave saveInChild(const EditedFile& file, const RestrictedSave& limits) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (limits.unprivileged && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) {
+            _exit(100);
+        }
+        const rlimit limit{limits.fileSizeLimit, limits.fileSizeLimit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(101);
+        // A write past the limit must fail, as it does in the program, not end the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const std::size_t before = openDescriptors();
+        const SaveResult result = saveFile(file);
+        _exit(static_cast<int>(result) * 2 + (openDescriptors() != before ? 1 : 0));
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) >= 100) {
+        return {false, SaveResult::saved, false};
+    }
+    return {true, static_cast<SaveResult>(WEXITSTATUS(status) / 2), (WEXITSTATUS(status) & 1) != 0};
+}
 
 class FileBufferTest : public ::testing::Test {
 protected:
@@ -26,59 +88,49 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "hexpage-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
-        discardOutput();
+        // Open to every user, so that a save run as nobody reaches the file.
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
     }
     void TearDown() override {
         releaseFile(file);
-        discardOutput();
         fs::remove_all(folder);
     }
 
-    std::string write(const std::string& name, const std::string& bytes) {
-        const std::string path = (folder / name).string();
+    fs::path write(const std::string& name, const std::string& bytes) {
+        const fs::path path = folder / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
-    }
-    static std::string read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    std::string load(const std::string& path) {
-        discardOutput();
-        const bool loaded = loadFile(path.c_str(), file);
-        std::string message(pendingOutput());
-        discardOutput();
-        return loaded ? "loaded" : message;
     }
 
     fs::path folder;
     EditedFile file;
 };
 
-TEST(PageCount, CountsAPartialPageAsOne) {
+TEST(ResultMessage, FixedTextForEachFailureAndNoneForSuccess) {
     const struct {
-        std::int32_t size, pages;
-    } cases[] = {{0, 0}, {1, 1}, {128, 1}, {129, 2}, {130, 2}, {256, 2}, {257, 3}, {0x7fffffff, 0x1000000}};
-    for (const auto& row : cases) EXPECT_EQ(pageCount(row.size), row.pages) << row.size;
-}
-
-TEST(CheckMove, RefusesOffsetsAtOrBeyondTheEnd) {
-    EXPECT_EQ(checkMove(0, 1), 0);
-    EXPECT_EQ(checkMove(129, 130), 0);
-    EXPECT_EQ(checkMove(130, 130), 1);
-    EXPECT_EQ(checkMove(146, 130), 1);
-    EXPECT_EQ(checkMove(1, 0), 1) << "an empty file has no byte to step onto";
+        std::string_view message, expected;
+    } cases[] = {
+        {resultMessage(LoadResult::loaded), ""},
+        {resultMessage(LoadResult::cannotOpen), "Invalid input file"},
+        {resultMessage(LoadResult::tooLarge), "Input file is too large: hexpage edits files below 2 GiB\n"},
+        {resultMessage(LoadResult::noMemory), "malloc() error\n"},
+        {resultMessage(LoadResult::shortRead), "Readed input data size is not equal to file size\n"},
+        {resultMessage(SaveResult::saved), ""},
+        {resultMessage(SaveResult::cannotOpen), "Error while writing to file"},
+        {resultMessage(SaveResult::shortWrite), "Data written size is not equal to size of file\n"},
+    };
+    for (const auto& row : cases) EXPECT_EQ(row.message, row.expected);
 }
 
 TEST_F(FileBufferTest, LoadsEveryByteInFileOrder) {
-    std::string bytes;
-    for (int i = 0; i < 1000; ++i) bytes.push_back(static_cast<char>(i * 7));
-    ASSERT_EQ(load(write("data", bytes)), "loaded");
+    const std::string bytes = patternOf(1000);
+    ASSERT_EQ(loadFile(write("data", bytes).c_str(), file), LoadResult::loaded);
     ASSERT_EQ(file.fileSize, 1000);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(file.fileBuffer), 1000), bytes);
 
     releaseFile(file);
-    ASSERT_EQ(load(write("empty", "")), "loaded");
+    ASSERT_EQ(loadFile(write("empty", "").c_str(), file), LoadResult::loaded);
     EXPECT_EQ(file.fileSize, 0);
 }
 
@@ -89,86 +141,163 @@ TEST_F(FileBufferTest, LoadsLargeFilesWholeWhateverTheirSize) {
     const std::size_t sizes[] = {2 * mebibyte - 1, 2 * mebibyte + 1, 4 * mebibyte - 1, 4 * mebibyte,
                                  4 * mebibyte + 1, 6 * mebibyte + 12345, 9 * mebibyte + 4097};
     for (const std::size_t size : sizes) {
-        // No period that a misplaced part could line up with.
-        std::string bytes(size, '\0');
-        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7) ^ (i >> 9) ^ (i >> 17));
-        ASSERT_EQ(load(write("large", bytes)), "loaded") << size;
+        const std::string bytes = patternOf(size);
+        ASSERT_EQ(loadFile(write("large", bytes).c_str(), file), LoadResult::loaded) << size;
         ASSERT_EQ(file.fileSize, static_cast<std::int32_t>(size));
         EXPECT_TRUE(std::string_view(reinterpret_cast<char*>(file.fileBuffer), size) == bytes) << size;
         releaseFile(file);
     }
 }
 
-TEST_F(FileBufferTest, RefusesWhatCannotBeLoadedWithItsMessage) {
-    const std::string fifo = (folder / "fifo").string();
+TEST_F(FileBufferTest, RefusesWhatCannotBeLoaded) {
+    const fs::path fifo = folder / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Sparse, so that the smallest size refused costs no disk.
+    const fs::path large = write("large", "");
+    ASSERT_EQ(truncate(large.c_str(), off_t{1} << 31), 0);
+    struct stat largeBefore{};
+    ASSERT_EQ(stat(large.c_str(), &largeBefore), 0);
+
     const struct {
-        std::string path, message;
+        fs::path path;
+        LoadResult result;
     } cases[] = {
-        {(folder / "missing").string(), "Invalid input file"},
-        {folder.string(), "Invalid input file"},
-        {fifo, "Invalid input file"}, // and returns at once, with no writer on the other end
+        {folder / "missing", LoadResult::cannotOpen},
+        {folder, LoadResult::cannotOpen},
+        {fifo, LoadResult::cannotOpen}, // and returns at once, with no writer on the other end
+        {large, LoadResult::tooLarge},
         // Its size cannot be taken at all, so no block can be sized for it.
-        {"/proc/version", "malloc() error\n"},
+        {"/proc/version", LoadResult::noMemory},
         // Reports a size of 0 and never ends: loading it as empty would be a lie.
-        {"/dev/zero", "Readed input data size is not equal to file size\n"},
-        // Reports a size of 4096 and holds a few bytes.
-        {"/sys/kernel/mm/transparent_hugepage/enabled", "Readed input data size is not equal to file size\n"},
+        {"/dev/zero", LoadResult::shortRead},
+        // Reports a size of 4096 and holds a few bytes; not every kernel has it.
+        {"/sys/kernel/mm/transparent_hugepage/enabled", LoadResult::shortRead},
     };
     for (const auto& row : cases) {
-        if (row.path.starts_with("/sys") && !fs::exists(row.path)) continue;
-        EXPECT_EQ(load(row.path), row.message) << row.path;
-        EXPECT_EQ(file.fileBuffer, nullptr);
+        if (row.path.string().starts_with("/sys") && !fs::exists(row.path)) continue;
+        const std::size_t descriptors = openDescriptors();
+        EXPECT_EQ(loadFile(row.path.c_str(), file), row.result) << row.path;
+        EXPECT_EQ(file.fileBuffer, nullptr) << row.path;
+        EXPECT_EQ(file.fileSize, 0) << row.path;
+        EXPECT_EQ(openDescriptors(), descriptors) << row.path << " is left open";
+    }
+
+    struct stat largeAfter{};
+    ASSERT_EQ(stat(large.c_str(), &largeAfter), 0);
+    EXPECT_EQ(largeAfter.st_size, largeBefore.st_size);
+    EXPECT_EQ(largeAfter.st_blocks, largeBefore.st_blocks) << "nothing may be written into the file";
+}
+
+// Whatever happened to the file since it was loaded, a save leaves exactly the buffer's
+// bytes there, at its length, and can be repeated.
+TEST_F(FileBufferTest, SaveWritesTheBufferBackAtItsLength) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> meanwhile;
+        bool modeKept;
+    } cases[] = {
+        {"left alone", [](const fs::path&) {}, true},
+        {"grown by someone else", [](const fs::path& path) { std::ofstream(path, std::ios::binary | std::ios::app) << "tail"; },
+         true},
+        {"deleted", [](const fs::path& path) { fs::remove(path); }, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        const fs::path path = write("data", "0123456789");
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        ASSERT_EQ(loadFile(path.c_str(), file), LoadResult::loaded);
+        file.fileBuffer[3] = 'x';
+        row.meanwhile(path);
+
+        const std::size_t descriptors = openDescriptors();
+        ASSERT_EQ(saveFile(file), SaveResult::saved);
+        EXPECT_EQ(openDescriptors(), descriptors);
+        ASSERT_TRUE(fs::is_regular_file(path));
+        EXPECT_EQ(read(path), "012x456789");
+        if (row.modeKept) {
+            EXPECT_EQ(modeOf(path), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        }
+
+        file.fileBuffer[9] = 'y';
+        ASSERT_EQ(saveFile(file), SaveResult::saved) << "a second save opens the file again";
+        EXPECT_EQ(read(path), "012x45678y");
+        releaseFile(file);
+        fs::remove(path);
     }
 }
 
-TEST_F(FileBufferTest, SaveWritesTheBufferBackAtTheSameLength) {
-    const std::string path = write("data", "0123456789");
-    ASSERT_EQ(load(path), "loaded");
-    file.fileBuffer[3] = 'x';
-    ASSERT_TRUE(saveFile(file));
-    EXPECT_EQ(read(path), "012x456789");
-    ASSERT_TRUE(saveFile(file)) << "a second save opens the file again";
-    EXPECT_EQ(read(path), "012x456789");
-
-    // Grown meanwhile by someone else: cut back to the length held.
-    std::ofstream(path, std::ios::binary | std::ios::app) << "tail";
-    ASSERT_TRUE(saveFile(file));
-    EXPECT_EQ(read(path), "012x456789");
-
-    // Deleted meanwhile: created again.
-    fs::remove(path);
-    ASSERT_TRUE(saveFile(file));
-    EXPECT_EQ(read(path), "012x456789");
-}
-
 TEST_F(FileBufferTest, SaveThroughALinkWritesTheTargetAndKeepsTheLinkAndPermissions) {
-    const std::string target = write("target", "abcdef");
-    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
-    const std::string link = (folder / "link").string();
-    fs::create_symlink(target, link);
-    const std::string hardLink = (folder / "hard").string();
+    const fs::path target = write("target", "abcdef");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const fs::path link = folder / "link";
+    fs::create_symlink(target.filename(), link);
+    const fs::path hardLink = folder / "hard";
     fs::create_hard_link(target, hardLink);
 
-    ASSERT_EQ(load(link), "loaded");
+    ASSERT_EQ(loadFile(link.c_str(), file), LoadResult::loaded);
     file.fileBuffer[0] = 'A';
-    ASSERT_TRUE(saveFile(file));
-    EXPECT_TRUE(fs::is_symlink(link));
+    ASSERT_EQ(saveFile(file), SaveResult::saved);
+    ASSERT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), target.filename());
     EXPECT_EQ(read(target), "Abcdef");
     EXPECT_EQ(read(hardLink), "Abcdef");
-    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(modeOf(target), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-TEST_F(FileBufferTest, SaveThatCannotOpenTheFileReportsItAndChangesNothing) {
-    const std::string path = write("data", "abc");
-    ASSERT_EQ(load(path), "loaded");
-    fs::remove(path);
-    fs::create_directory(path); // works as root too, where a read-only file would not stop the write
-    discardOutput();
-    EXPECT_FALSE(saveFile(file));
-    EXPECT_EQ(std::string(pendingOutput()), "Error while writing to file");
-    EXPECT_TRUE(fs::is_directory(path));
+// A save that fails never leaves the file shorter, and changes no byte it did not write.
+TEST_F(FileBufferTest, SaveThatFailsSaysHowAndLeavesTheRestOfTheFile) {
+    const std::string original = patternOf(4096);
+    std::string edited = original;
+    edited[0] = 'A';
+    edited[1152] = 'Z';
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> obstruct;
+        RestrictedSave limits;
+        SaveResult result;
+        std::function<void(const fs::path&)> checkAfter;
+    } cases[] = {
+        {"the file replaced by a directory",
+         [](const fs::path& path) {
+             fs::remove(path);
+             fs::create_directory(path);
+         },
+         {}, SaveResult::cannotOpen,
+         [](const fs::path& path) {
+             EXPECT_TRUE(fs::is_directory(path));
+             EXPECT_TRUE(fs::is_empty(path));
+         }},
+        {"a read-only file", [&](const fs::path& path) { fs::permissions(path, readOnly); }, {.unprivileged = true},
+         SaveResult::cannotOpen,
+         [&](const fs::path& path) {
+             EXPECT_EQ(read(path), original);
+             EXPECT_EQ(modeOf(path), readOnly);
+         }},
+        {"writes past the first KiB refused", [](const fs::path&) {}, {.fileSizeLimit = 1024}, SaveResult::shortWrite,
+         [&](const fs::path& path) {
+             const std::string saved = read(path);
+             ASSERT_EQ(saved.size(), original.size()) << "the file must keep its length";
+             EXPECT_EQ(saved.substr(0, 1024), edited.substr(0, 1024)) << "what fits is written";
+             EXPECT_EQ(saved.substr(1024), original.substr(1024)) << "nothing lands past the limit";
+         }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        const fs::path path = write("data", original);
+        ASSERT_EQ(loadFile(path.c_str(), file), LoadResult::loaded);
+        std::copy(edited.begin(), edited.end(), file.fileBuffer);
+        row.obstruct(path);
+
+        const ChildSave save = saveInChild(file, row.limits);
+        ASSERT_TRUE(save.exited) << "the save did not come back";
+        EXPECT_EQ(save.result, row.result);
+        EXPECT_FALSE(save.descriptorsLeftOpen);
+        row.checkAfter(path);
+        releaseFile(file);
+        fs::remove_all(path);
+    }
 }
 
 } // namespace

@@ -1,18 +1,17 @@
-#include "editor/bulkRead.h"
+// The block a file is loaded into, and the read of a regular file, on Linux. The block asks
+// for transparent huge pages and a large file is read in two halves at once: faulting in
+// and zeroing a gigabyte of 4 KiB pages on one core, not the copy, is what keeps a large
+// file from the screen.
+#include "editor/bulkReadPosix.h"
+#include "editor/fileSystem.h"
 
 #include <cerrno>
-#include <new>
 
-#include <unistd.h>
-
-#ifdef __linux__
 #include <pthread.h>
 #include <sys/mman.h>
-#endif
+#include <unistd.h>
 
 namespace {
-
-#ifdef __linux__
 
 // Where transparent huge pages begin to pay, and the boundary the block starts on so
 // that every 2 MiB of it can be one.
@@ -54,12 +53,9 @@ void* readPart(void* argument) {
     return nullptr;
 }
 
-#endif
-
 } // namespace
 
 std::uint8_t* allocateBlock(std::size_t size) {
-#ifdef __linux__
     const std::size_t length = mappedLength(size);
     // Reserved with room to slide up to a huge-page boundary; the rest is given back.
     void* reserved = mmap(nullptr, length + hugePageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -69,39 +65,17 @@ std::uint8_t* allocateBlock(std::size_t size) {
                              reinterpret_cast<std::uintptr_t>(start);
     if (lead > 0) munmap(start, lead);
     munmap(start + lead + length, hugePageSize - lead);
-#if defined(MADV_HUGEPAGE)
     // Only a hint: without huge pages the block is still whole, just slower to fill.
     madvise(start + lead, length, MADV_HUGEPAGE);
-#endif
     return start + lead;
-#else
-    return new (std::nothrow) std::uint8_t[size > 0 ? size : 1];
-#endif
 }
 
 void releaseBlock(std::uint8_t* block, std::size_t size) {
     if (block == nullptr) return;
-#ifdef __linux__
     munmap(block, mappedLength(size));
-#else
-    (void)size;
-    delete[] block;
-#endif
-}
-
-std::size_t readFully(int fd, std::uint8_t* bytes, std::size_t size) {
-    std::size_t total = 0;
-    while (total < size) {
-        const ssize_t count = read(fd, bytes + total, size - total);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        total += static_cast<std::size_t>(count);
-    }
-    return total;
 }
 
 std::size_t readRegularFile(int fd, std::uint8_t* bytes, std::size_t size) {
-#ifdef __linux__
     if (size < splitThreshold) return readFully(fd, bytes, size);
 
     // The halves meet on a huge-page boundary, so that no page is faulted in by both.
@@ -119,7 +93,4 @@ std::size_t readRegularFile(int fd, std::uint8_t* bytes, std::size_t size) {
     const std::size_t total = firstCount + second.count;
     lseek(fd, static_cast<off_t>(total), SEEK_SET);
     return total;
-#else
-    return readFully(fd, bytes, size);
-#endif
 }

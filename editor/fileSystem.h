@@ -1,0 +1,63 @@
+// The few file operations that loading and saving are built from, one implementation per
+// kind of system. None of them writes a message or decides what a failure means: each says
+// what happened, and the file buffer, shared by every system, takes it from there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// What an open file is, in the terms loading and saving care about.
+enum class FileKind {
+    regular,          // has a length of its own, which a save sets
+    characterDevice,  // a terminal, /dev/zero and the like; may have nothing to synchronise
+    otherDevice,      // any other kind that is read and written in place, a disk say
+    directory,
+    stream,           // a FIFO or a socket: bytes that pass once
+    unknown,          // its kind could not be learned
+};
+
+// A file opened for loading, what it is, and the size a seek to its end reported.
+struct FileToLoad {
+    int descriptor = -1;  // -1 when the path could not be opened
+    FileKind kind = FileKind::unknown;
+    std::int64_t size = -1;  // -1 when no size can be taken
+};
+
+// Opens path for reading without waiting for a writer, so that a FIFO cannot hold the
+// program up, and learns its kind and size. Reads then start at the beginning.
+FileToLoad openForLoading(const char* path);
+
+// Reads until file.size bytes are in, the file ends or a read fails; returns how many
+// came. The position is left just after them.
+std::size_t readWhole(const FileToLoad& file, std::uint8_t* bytes);
+
+// True when a read from the position still delivers something, or fails: the file grew
+// after its size was taken, or holds more than it reports (as /proc files do).
+bool hasMoreBytes(int descriptor);
+
+// A block of at least size bytes (one, for an empty file), or nullptr when there is no
+// memory for it. Given back with releaseBlock and the same size.
+std::uint8_t* allocateBlock(std::size_t size);
+void releaseBlock(std::uint8_t* block, std::size_t size);
+
+// Opens path for writing in place: the file keeps its bytes and length until they are
+// written over, and is created again when it has gone. -1 when it cannot be opened.
+int openForSaving(const char* path);
+
+// Writes all size bytes from the position on; false when a write fails part-way.
+bool writeFully(int descriptor, const std::uint8_t* bytes, std::size_t size);
+
+FileKind kindOf(int descriptor);
+
+// Sets the length of a regular file, dropping whatever lies beyond it.
+bool cutToLength(int descriptor, std::int64_t length);
+
+enum class SyncResult {
+    synced,       // everything written is on the storage device
+    unsupported,  // the file is of a kind that cannot be synchronised
+    failed,
+};
+SyncResult syncToDisk(int descriptor);
+
+// False when the system reports an error that only the close brought to light.
+bool closeFile(int descriptor);

@@ -1,0 +1,86 @@
+// File access on Windows, through the C runtime's descriptors. Every open names binary
+// mode, since the runtime would otherwise change line ends in the data, and keeps the
+// descriptor from child processes.
+#include "editor/fileSystem.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <new>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+namespace {
+
+// Every size passed here is below 2 GiB, so it fits the runtime's count of bytes.
+unsigned int countOf(std::size_t size) { return static_cast<unsigned int>(size); }
+
+} // namespace
+
+FileKind kindOf(int descriptor) {
+    struct _stat64 status;
+    if (_fstat64(descriptor, &status) != 0) return FileKind::unknown;
+    switch (status.st_mode & _S_IFMT) {
+    case _S_IFREG: return FileKind::regular;
+    case _S_IFCHR: return FileKind::characterDevice;
+    case _S_IFDIR: return FileKind::directory;
+    case _S_IFIFO: return FileKind::stream;
+    default: return FileKind::otherDevice;
+    }
+}
+
+// An open never waits on Windows, so a pipe needs no care to keep it from holding the
+// program up.
+FileToLoad openForLoading(const char* path) {
+    FileToLoad file;
+    file.descriptor = _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (file.descriptor < 0) return file;
+    file.kind = kindOf(file.descriptor);
+    file.size = _lseeki64(file.descriptor, 0, SEEK_END);
+    _lseeki64(file.descriptor, 0, SEEK_SET);
+    return file;
+}
+
+std::size_t readWhole(const FileToLoad& file, std::uint8_t* bytes) {
+    const auto size = static_cast<std::size_t>(file.size);
+    std::size_t total = 0;
+    while (total < size) {
+        const int count = _read(file.descriptor, bytes + total, countOf(size - total));
+        if (count <= 0) break;
+        total += static_cast<std::size_t>(count);
+    }
+    return total;
+}
+
+bool hasMoreBytes(int descriptor) {
+    std::uint8_t probe;
+    return _read(descriptor, &probe, 1) != 0;
+}
+
+std::uint8_t* allocateBlock(std::size_t size) { return new (std::nothrow) std::uint8_t[size > 0 ? size : 1]; }
+
+void releaseBlock(std::uint8_t* block, std::size_t) { delete[] block; }
+
+int openForSaving(const char* path) {
+    return _open(path, _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+bool writeFully(int descriptor, const std::uint8_t* bytes, std::size_t size) {
+    std::size_t total = 0;
+    while (total < size) {
+        const int count = _write(descriptor, bytes + total, countOf(size - total));
+        if (count <= 0) return false;
+        total += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+bool cutToLength(int descriptor, std::int64_t length) { return _chsize_s(descriptor, length) == 0; }
+
+SyncResult syncToDisk(int descriptor) {
+    if (_commit(descriptor) == 0) return SyncResult::synced;
+    return errno == EINVAL ? SyncResult::unsupported : SyncResult::failed;
+}
+
+bool closeFile(int descriptor) { return _close(descriptor) == 0; }

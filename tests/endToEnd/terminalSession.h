@@ -84,7 +84,6 @@ public:
     std::string line(int line) const;                 // trailing blanks trimmed
     ScreenCell cell(int line, int column) const;
     std::pair<int, int> cursor() const;               // {column, line}
-    int rows() const { return options_.rows; }
     int columns() const { return options_.columns; }
 
     const std::string& output() const { return output_; }   // every byte the child wrote, raw
@@ -92,7 +91,6 @@ public:
     pid_t pid() const { return pid_; }
     pid_t programPid() const;                               // the program itself, also as a foreground job
     bool stopped() const;                                   // the program is stopped by job control
-    int masterFd() const { return outputFd_; }
     void closeMaster();                                     // the terminal goes away: the child is hung up on
 
     // Screen with line numbers, cursor, exit status and the tail of the raw

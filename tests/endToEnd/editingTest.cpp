@@ -150,7 +150,7 @@ TEST(Editing, OnlyTheFirstArgumentIsOpenedAndSaved) {
     EXPECT_EQ(screen.text(3, 7, 5), "pt: 1");
 
     enterValue(screen, "41");
-    EXPECT_TRUE(cellShows(screen, 0, 0, "41"));
+    EXPECT_TRUE(allOf(cellShows(screen, 0, 0, "41"), highlightAt(screen, 0, 0)));
     screen.send("s" + esc);
     ASSERT_SCREEN(screen, exitStatusIs(screen, 0));
     EXPECT_TRUE(fileHolds(run.file, "\x41" + fileOf(20).substr(1)));

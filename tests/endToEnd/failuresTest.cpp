@@ -15,6 +15,7 @@
 #include <functional>
 #include <source_location>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -26,6 +27,14 @@ testing::AssertionResult inputModesRestored(const TerminalSession& session) {
     const termios modes = session.terminalModes();
     if ((modes.c_lflag & ECHO) != 0 && (modes.c_lflag & ICANON) != 0) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "the terminal was left without echo or line editing";
+}
+
+// Replaces the byte under the highlight on the first cell, so that whatever the test does
+// to the file next happens after the edit and before the save.
+void editFirstCell(TerminalSession& session, std::string_view hex,
+                   std::source_location caller = std::source_location::current()) {
+    enterValue(session, hex, caller);
+    EXPECT_TRUE(allOf(cellShows(session, 0, 0, hex), highlightAt(session, 0, 0)));
 }
 
 SessionOptions opening(const fs::path& path) {
@@ -92,7 +101,7 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
         {"saving onto a directory that replaced the file",
          [](const TempFile& file) { return opening(file.path()); },
          [](TerminalSession& session, const TempFile& file) {
-             enterValue(session, "41");
+             editFirstCell(session, "41");
              fs::remove(file.path());
              fs::create_directory(file.path());
          },
@@ -109,7 +118,7 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
              return options;
          },
          [](TerminalSession& session, const TempFile& file) {
-             enterValue(session, "41");
+             editFirstCell(session, "41");
              fs::permissions(file.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          },
          "Error while writing to file", 1},
@@ -120,13 +129,12 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
              return options;
          },
          [](TerminalSession& session, const TempFile&) {
-             enterValue(session, "41");   // offset 0, was 03
+             editFirstCell(session, "41");   // offset 0, was 03
              for (int page = 2; page <= 10; ++page) session.send(pageUp);
              requireScreen(
                  session, [&] { return allOf(statusIs(session, "Page: 10  "), highlightAt(session, 0, 0)); },
                  "page 10 is shown", std::source_location::current());
-             enterValue(session, "5A");   // offset 1152, was 83
-             EXPECT_TRUE(cellShows(session, 0, 0, "5A"));
+             editFirstCell(session, "5A");   // offset 1152, was 83
          },
          "Data written size is not equal to size of file", 1,
          [&](const TempFile& file) {

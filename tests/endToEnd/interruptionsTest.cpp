@@ -24,7 +24,9 @@ testing::AssertionResult modesAre(const termios& modes, bool line, const char* n
 
 // Echo and line editing on: the modes a shell expects, and the ones hexpage found.
 testing::AssertionResult lineModes(const termios& modes) { return modesAre(modes, true, "echo and line editing on"); }
-testing::AssertionResult rawModes(const termios& modes) { return modesAre(modes, false, "echo, line editing and signal keys off"); }
+testing::AssertionResult rawModes(const termios& modes) {
+    return modesAre(modes, false, "echo, line editing and signal keys off");
+}
 
 // An edit made and not saved: whatever ends hexpage now must not write it.
 void editFirstByte(TerminalSession& screen, std::source_location caller = std::source_location::current()) {

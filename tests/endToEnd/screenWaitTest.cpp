@@ -39,10 +39,11 @@ TEST(ScreenWait, FailureNamesTheMismatchAndShowsTheScreenByItsDeadline) {
         bool fatal;
         std::vector<std::string> fragments;   // each must appear in the message
     } cases[] = {
-        {"a cell", [](TerminalSession& session) { EXPECT_SCREEN_WITHIN(session, 300ms, cellShows(session, 1, 2, "42")); },
+        {"a cell",
+         [](TerminalSession& session) { EXPECT_SCREEN_WITHIN(session, 300ms, cellShows(session, 1, 2, "42")); },
          false,
-         {"cellShows(session, 1, 2, \"42\")", "grid row 1, column 2 (line 5, column 13): expected \"42\", actual \"41\"",
-          screenLine}},
+         {"cellShows(session, 1, 2, \"42\")",
+          "grid row 1, column 2 (line 5, column 13): expected \"42\", actual \"41\" drawn as", screenLine}},
         {"the cursor, stopping the test",
          [](TerminalSession& session) {
              ASSERT_SCREEN_WITHIN(session, 300ms, cursorAt(session, 1, 1));

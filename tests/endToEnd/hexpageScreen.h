@@ -1,5 +1,6 @@
 // What the end-to-end tests know of hexpage's screen: where a cell stands, how each form
-// of cell looks in a real terminal, and the keys as terminals send them.
+// of cell looks in a real terminal, the keys as terminals send them, checks that say what
+// differs, and the two steps nearly every test takes: starting hexpage and entering a value.
 #pragma once
 
 #include "tests/endToEnd/screenWait.h"

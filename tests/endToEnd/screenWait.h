@@ -35,23 +35,23 @@ struct TestStopped : std::runtime_error {
 void requireScreen(TerminalSession& session, const ScreenCheck& check, std::string_view what,
                    std::source_location caller, std::chrono::milliseconds deadline = screenDeadline);
 
-#define SCREEN_ASSERTION_(result, onFailure)                              \
-    switch (0)                                                            \
-    case 0:                                                               \
-    default:                                                              \
+#define SCREEN_ASSERTION_(result, onFailure)                           \
+    switch (0)                                                         \
+    case 0:                                                            \
+    default:                                                           \
         if (const ::testing::AssertionResult screenResult_ = (result)) \
-            ;                                                             \
-        else                                                              \
+            ;                                                          \
+        else                                                           \
             onFailure << screenResult_.message()
 
 // The check is the rest of the arguments, so commas in braces need no parentheses.
-#define EXPECT_SCREEN_WITHIN(session, deadline, ...)                                                       \
+#define EXPECT_SCREEN_WITHIN(session, deadline, ...)                                                    \
     SCREEN_ASSERTION_(waitForScreen((session), [&] { return ::testing::AssertionResult(__VA_ARGS__); }, \
-                                    #__VA_ARGS__, (deadline)),                                            \
+                                    #__VA_ARGS__, (deadline)),                                          \
                       ADD_FAILURE())
-#define ASSERT_SCREEN_WITHIN(session, deadline, ...)                                                       \
+#define ASSERT_SCREEN_WITHIN(session, deadline, ...)                                                    \
     SCREEN_ASSERTION_(waitForScreen((session), [&] { return ::testing::AssertionResult(__VA_ARGS__); }, \
-                                    #__VA_ARGS__, (deadline)),                                            \
+                                    #__VA_ARGS__, (deadline)),                                          \
                       GTEST_FAIL())
 #define EXPECT_SCREEN(session, ...) EXPECT_SCREEN_WITHIN(session, screenDeadline, __VA_ARGS__)
 #define ASSERT_SCREEN(session, ...) ASSERT_SCREEN_WITHIN(session, screenDeadline, __VA_ARGS__)

@@ -145,6 +145,16 @@ TEST(TerminalSession, WaitsKeepTheirDeadlines) {
     }
 }
 
+// Once the program has ended and all it wrote is read, nothing can change: a wait that
+// has not succeeded by then gives up instead of sitting out its deadline.
+TEST(TerminalSession, WaitGivesUpOnceTheProgramHasEnded) {
+    TerminalSession session(shell("printf 'last words'; exit 0"));
+    EXPECT_TRUE(session.waitFor([&] { return session.line(1) == "last words"; }));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(session.waitFor([&] { return session.line(1) == "never"; }, 10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
 TEST(TerminalSession, KeysReachTheProgramByteForByte) {
     TerminalSession session(shell("stty raw -echo; echo ready; head -c 5 | od -An -tx1"));
     ASSERT_SCREEN(session, session.output().find("ready") != std::string::npos);

@@ -53,10 +53,10 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
     struct Failure {
         const char* what;
         std::function<SessionOptions(const TempFile&)> start;
-        // Empty: it fails before drawing anything. Otherwise what is done on the screen
-        // before s, and the message is looked for at column 3 of line 21.
+        // Empty: it fails before drawing anything. Otherwise what is done on the screen before s.
         std::function<void(TerminalSession&, const TempFile&)> beforeSave;
-        // Failures at start: every byte written, as the terminal passes it on ("\n" becomes "\r\n").
+        // Failing at start: every byte written, as the terminal passes it on ("\n" becomes "\r\n").
+        // Failing to save: what stands at column 3 of line 21.
         std::string message;
         int status;
         std::function<void(const TempFile&)> fileAfter = {};   // empty: the file as it was

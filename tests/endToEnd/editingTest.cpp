@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
+#include <string>
 
 namespace {
 
 using namespace hexpageScreen;
-using namespace std::chrono_literals;
-
 
 std::string withByte(std::string bytes, std::size_t offset, unsigned char value) {
     bytes[offset] = static_cast<char>(value);
@@ -19,88 +18,71 @@ std::string withByte(std::string bytes, std::size_t offset, unsigned char value)
 TEST(Editing, ValueReplacesTheByteUnderTheCursorAndSaveWritesIt) {
     const std::string original = fileOf(300);
     Hexpage run(original);
-    ASSERT_TRUE(run.started) << run->dump();
-    TerminalSession& screen = *run;
+    TerminalSession& screen = run.session;
 
     screen.send(down + right + right);
-    ASSERT_TRUE(screen.waitFor([&] { return highlightAt(screen, 1, 2); })) << screen.dump();
+    ASSERT_SCREEN(screen, highlightAt(screen, 1, 2));
     screen.send("e");
-    ASSERT_TRUE(waitForPrompt(screen)) << screen.dump();
+    ASSERT_SCREEN(screen, promptShown(screen));
     EXPECT_EQ(formOf(screen.cell(21, 3)), "text");
     screen.send("4f\r");
-    ASSERT_TRUE(screen.waitFor([&] { return cellText(screen, 1, 2) == "4F" && highlightAt(screen, 1, 2) && turnDone(screen); }))
-        << screen.dump();
+    ASSERT_SCREEN(screen, allOf(cellShows(screen, 1, 2, "4F"), highlightAt(screen, 1, 2), turnDone(screen)));
     EXPECT_EQ(screen.text(3, 7, 2), "  ") << "the page was drawn again";
     EXPECT_EQ(screen.line(21), "") << "the next turn clears the input line";
     EXPECT_EQ(run.file.bytes(), original) << "nothing reaches the file before s";
 
-    screen.send("e");
-    ASSERT_TRUE(waitForPrompt(screen)) << screen.dump();
-    screen.send("-1\r");
-    ASSERT_TRUE(screen.waitFor([&] { return cellText(screen, 1, 2) == "FF"; })) << screen.dump();
+    enterValue(screen, "-1");
+    EXPECT_TRUE(cellShows(screen, 1, 2, "FF"));
 
     screen.send("s");
-    ASSERT_TRUE(screen.waitFor([&] { return run.file.bytes() == withByte(original, 18, 0xff); }))
-        << screen.dump();
+    ASSERT_SCREEN(screen, fileHolds(run.file, withByte(original, 18, 0xff)));
     EXPECT_EQ(screen.line(21), "") << "a save that works says nothing";
     screen.send("s");
     screen.send(esc);
-    EXPECT_EQ(screen.waitExit(), 0) << screen.dump();
+    EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
     EXPECT_EQ(run.file.bytes(), withByte(original, 18, 0xff));
 }
 
 TEST(Editing, EscDropsUnsavedEdits) {
     const std::string original = fileOf(50);
     Hexpage run(original);
-    ASSERT_TRUE(run.started) << run->dump();
-    TerminalSession& screen = *run;
-    screen.send("e");
-    ASSERT_TRUE(waitForPrompt(screen)) << screen.dump();
-    screen.send("zz\r"); // no digit at all: 00, without a word
-    ASSERT_TRUE(screen.waitFor([&] { return cellText(screen, 0, 0) == "00" && highlightAt(screen, 0, 0); }))
-        << screen.dump();
+    TerminalSession& screen = run.session;
+    enterValue(screen, "zz"); // no digit at all: 00, without a word
+    EXPECT_TRUE(allOf(cellShows(screen, 0, 0, "00"), highlightAt(screen, 0, 0)));
     screen.send(esc);
-    EXPECT_EQ(screen.waitExit(), 0) << screen.dump();
+    EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
     EXPECT_EQ(run.file.bytes(), original);
 }
 
 TEST(Editing, TokensLeftOnALineServeTheNextPromptsAndBlankLinesDoNotEndOne) {
     const std::string original = fileOf(300);
     Hexpage run(original);
-    ASSERT_TRUE(run.started) << run->dump();
-    TerminalSession& screen = *run;
+    TerminalSession& screen = run.session;
 
-    screen.send("e");
-    ASSERT_TRUE(waitForPrompt(screen)) << screen.dump();
-    screen.send("41 42 43\r");
-    ASSERT_TRUE(screen.waitFor([&] { return cellText(screen, 0, 0) == "41"; })) << screen.dump();
+    enterValue(screen, "41 42 43");
+    EXPECT_TRUE(cellShows(screen, 0, 0, "41"));
     // The next two prompts take the tokens left over, without waiting.
     screen.send(right + "e" + right + "e");
-    ASSERT_TRUE(screen.waitFor([&] {
-        return cellText(screen, 0, 1) == "42" && cellText(screen, 0, 2) == "43" && highlightAt(screen, 0, 2) &&
-               turnDone(screen);
-    })) << screen.dump();
+    ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 1, "42"), cellShows(screen, 0, 2, "43"), highlightAt(screen, 0, 2),
+                                turnDone(screen)));
     EXPECT_EQ(screen.line(21), "");
 
     // The fourth waits for a new line, and a line of nothing does not end it.
     screen.send(right + "e");
-    ASSERT_TRUE(waitForPrompt(screen)) << screen.dump();
+    ASSERT_SCREEN(screen, promptShown(screen));
     screen.send("\r");
     screen.send("  \r");
-    ASSERT_TRUE(screen.waitFor([&] { return screen.cursor() == std::pair{1, 23}; })) << screen.dump();
+    ASSERT_SCREEN(screen, cursorAt(screen, 1, 23));
     EXPECT_EQ(screen.text(21, 3, 7), "Value: ");
     screen.send("44\r");
-    ASSERT_TRUE(screen.waitFor([&] { return cellText(screen, 0, 3) == "44" && highlightAt(screen, 0, 3); }))
-        << screen.dump();
+    ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 3, "44"), highlightAt(screen, 0, 3)));
 
     // After a page turn the value goes to the first cell of the new page.
-    screen.send(down + right + pageUp + "e");
-    ASSERT_TRUE(waitForPrompt(screen)) << screen.dump();
-    screen.send("7\r");
-    ASSERT_TRUE(screen.waitFor([&] { return cellText(screen, 0, 0) == "07" && highlightAt(screen, 0, 0); }))
-        << screen.dump();
+    screen.send(down + right + pageUp);
+    enterValue(screen, "7");
+    EXPECT_TRUE(allOf(cellShows(screen, 0, 0, "07"), highlightAt(screen, 0, 0)));
     screen.send("s" + esc);
-    EXPECT_EQ(screen.waitExit(), 0) << screen.dump();
+    EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
     std::string expected = original;
     expected.replace(0, 4, "\x41\x42\x43\x44");
     expected[128] = 7;
@@ -109,41 +91,32 @@ TEST(Editing, TokensLeftOnALineServeTheNextPromptsAndBlankLinesDoNotEndOne) {
 
 TEST(Editing, ALongTokenIsCutToFitAndItsEchoOutlivesTheClear) {
     Hexpage run(fileOf(20));
-    ASSERT_TRUE(run.started) << run->dump();
-    TerminalSession& screen = *run;
+    TerminalSession& screen = run.session;
     // 62 zeros and a 4 fill the token's room; the nines beyond it are dropped,
     // and would have saturated the value to FF.
     const std::string token = std::string(62, '0') + "4" + std::string(37, '9');
-    screen.send("e");
-    ASSERT_TRUE(waitForPrompt(screen)) << screen.dump();
-    screen.send(token + "\r");
-    ASSERT_TRUE(screen.waitFor([&] { return cellText(screen, 0, 0) == "04" && highlightAt(screen, 0, 0) && turnDone(screen); }))
-        << screen.dump();
+    enterValue(screen, token);
+    EXPECT_TRUE(allOf(cellShows(screen, 0, 0, "04"), highlightAt(screen, 0, 0)));
     // Columns 3 to 32 are cleared; the rest of the echo stays.
     EXPECT_EQ(screen.text(21, 3, 30), std::string(30, ' '));
     EXPECT_EQ(screen.text(21, 33, 10), token.substr(23, 10));
     // Nothing of the dropped tail is waiting to serve as the next token.
-    screen.send("e");
-    ASSERT_TRUE(waitForPrompt(screen)) << screen.dump();
-    screen.send("5\r");
-    ASSERT_TRUE(screen.waitFor([&] { return cellText(screen, 0, 0) == "05"; })) << screen.dump();
+    enterValue(screen, "5");
+    EXPECT_TRUE(cellShows(screen, 0, 0, "05"));
 }
 
 TEST(Editing, EndOfInputAtThePromptStoresNothingAndKeysGoOn) {
     Hexpage run(fileOf(20));
-    ASSERT_TRUE(run.started) << run->dump();
-    TerminalSession& screen = *run;
+    TerminalSession& screen = run.session;
     screen.send("e");
-    ASSERT_TRUE(waitForPrompt(screen)) << screen.dump();
+    ASSERT_SCREEN(screen, promptShown(screen));
     screen.send("\x04"); // Ctrl-D on an empty line
     screen.send(right);
-    ASSERT_TRUE(screen.waitFor([&] { return highlightAt(screen, 0, 1); })) << screen.dump();
+    ASSERT_SCREEN(screen, highlightAt(screen, 0, 1));
     EXPECT_EQ(cellText(screen, 0, 0), "03");
     // A later prompt reads the terminal again.
-    screen.send("e");
-    ASSERT_TRUE(waitForPrompt(screen)) << screen.dump();
-    screen.send("1b\r");
-    ASSERT_TRUE(screen.waitFor([&] { return cellText(screen, 0, 1) == "1B"; })) << screen.dump();
+    enterValue(screen, "1b");
+    EXPECT_TRUE(cellShows(screen, 0, 1, "1B"));
 }
 
 TEST(Editing, TokensFromRedirectedInputWhileKeysComeFromTheTerminal) {
@@ -152,20 +125,37 @@ TEST(Editing, TokensFromRedirectedInputWhileKeysComeFromTheTerminal) {
     options.stdinPath = tokens.path().string();
     const std::string original = fileOf(20);
     Hexpage run(original, options);
-    ASSERT_TRUE(run.started) << run->dump();
-    TerminalSession& screen = *run;
+    TerminalSession& screen = run.session;
 
     screen.send("e" + right + "e" + right + "e" + right + "e" + right);
-    ASSERT_TRUE(screen.waitFor([&] { return highlightAt(screen, 0, 4); })) << screen.dump();
+    ASSERT_SCREEN(screen, highlightAt(screen, 0, 4));
     EXPECT_EQ(cellText(screen, 0, 0), "10");
     EXPECT_EQ(cellText(screen, 0, 1), "20");
     EXPECT_EQ(cellText(screen, 0, 2), "30");
     EXPECT_EQ(cellText(screen, 0, 3), "12") << "input had ended: the byte stays";
     screen.send("s" + esc);
-    EXPECT_EQ(screen.waitExit(), 0) << screen.dump();
+    EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
     std::string expected = original;
     expected.replace(0, 3, "\x10\x20\x30");
     EXPECT_EQ(run.file.bytes(), expected);
+}
+
+TEST(Editing, OnlyTheFirstArgumentIsOpenedAndSaved) {
+    TempFile other(fileOf(20), "other.bin");
+    SessionOptions options;
+    options.args = {other.path().string(), (other.directory() / "missing").string()};
+    Hexpage run(fileOf(20), options);
+    TerminalSession& screen = run.session;
+    EXPECT_EQ(cellText(screen, 0, 0), "03");
+    EXPECT_EQ(screen.text(3, 7, 5), "pt: 1");
+
+    enterValue(screen, "41");
+    EXPECT_TRUE(allOf(cellShows(screen, 0, 0, "41"), highlightAt(screen, 0, 0)));
+    screen.send("s" + esc);
+    ASSERT_SCREEN(screen, exitStatusIs(screen, 0));
+    EXPECT_TRUE(fileHolds(run.file, "\x41" + fileOf(20).substr(1)));
+    EXPECT_TRUE(fileHolds(other, fileOf(20)));
+    EXPECT_FALSE(std::filesystem::exists(other.directory() / "missing"));
 }
 
 } // namespace

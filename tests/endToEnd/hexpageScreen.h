@@ -1,15 +1,19 @@
 // What the end-to-end tests know of hexpage's screen: where a cell stands, how each form
-// of cell looks in a real terminal, and the keys as terminals send them.
+// of cell looks in a real terminal, the keys as terminals send them, checks that say what
+// differs, and the two steps nearly every test takes: starting hexpage and entering a value.
 #pragma once
 
+#include "tests/endToEnd/screenWait.h"
 #include "tests/endToEnd/terminalSession.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <optional>
+#include <algorithm>
+#include <source_location>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace hexpageScreen {
 
@@ -44,42 +48,80 @@ inline std::string cellText(const TerminalSession& session, int row, int column)
     return session.text(cellLine(row), cellColumn(column), 2);
 }
 
-// The one highlighted cell as {row, column}; nullopt when none or more than one is.
-inline std::optional<std::pair<int, int>> highlight(const TerminalSession& session) {
-    std::optional<std::pair<int, int>> found;
-    for (int row = 0; row < 8; ++row) {
-        for (int column = 0; column < 16; ++column) {
-            if (cellForm(session, row, column) != "cursor") continue;
-            if (found) return std::nullopt;
-            found = std::pair{row, column};
-        }
-    }
+// Where a grid cell stands on the screen, for failure messages.
+inline std::string describeCell(int row, int column) {
+    return "grid row " + std::to_string(row) + ", column " + std::to_string(column) + " (line " +
+           std::to_string(cellLine(row)) + ", column " + std::to_string(cellColumn(column)) + ")";
+}
+
+// Every highlighted cell as {row, column}, in screen order.
+inline std::vector<std::pair<int, int>> highlightedCells(const TerminalSession& session) {
+    std::vector<std::pair<int, int>> found;
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 16; ++column)
+            if (cellForm(session, row, column) == "cursor") found.emplace_back(row, column);
     return found;
 }
 
-inline bool highlightAt(const TerminalSession& session, int row, int column) {
-    return highlight(session) == std::pair{row, column};
+// Exactly one cell is highlighted, and it is this one.
+inline testing::AssertionResult highlightAt(const TerminalSession& session, int row, int column) {
+    const auto found = highlightedCells(session);
+    if (found.size() == 1 && found[0] == std::pair{row, column}) return testing::AssertionSuccess();
+    testing::AssertionResult failure = testing::AssertionFailure();
+    failure << "highlight: expected on " << describeCell(row, column) << " alone; actual on ";
+    if (found.empty()) failure << "no cell";
+    for (std::size_t i = 0; i < found.size(); ++i)
+        failure << (i == 0 ? "" : " and ") << describeCell(found[i].first, found[i].second) << " showing "
+                << quoted(cellText(session, found[i].first, found[i].second));
+    return failure;
+}
+
+// The grid cell shows these two hex digits, in whatever form.
+inline testing::AssertionResult cellShows(const TerminalSession& session, int row, int column, std::string_view text) {
+    const std::string actual = cellText(session, row, column);
+    if (actual == text) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << describeCell(row, column) << ": expected " << quoted(text) << ", actual "
+                                       << quoted(actual) << " drawn as " << cellForm(session, row, column);
 }
 
 inline std::string statusLine(const TerminalSession& session) { return session.text(19, 3, 10); }
 
+inline testing::AssertionResult statusIs(const TerminalSession& session, std::string_view expected) {
+    const std::string actual = statusLine(session);
+    if (actual == expected) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "status line (line 19, column 3): expected " << quoted(expected)
+                                       << ", actual " << quoted(actual);
+}
+
 // A turn of the key loop ends with the input line cleared and the cursor waiting on it:
 // whatever the key drew before that is on the screen by then.
-inline bool turnDone(const TerminalSession& session) {
-    return session.cursor() == std::pair{3, 21} && session.text(21, 3, 30) == std::string(30, ' ');
+inline testing::AssertionResult turnDone(const TerminalSession& session) {
+    return allOf(cursorAt(session, 3, 21), textAt(session, 21, 3, std::string(30, ' ')));
 }
 
 // The first screen is complete once the status line is written and the cursor waits
 // on the input line.
-inline bool firstScreenDrawn(TerminalSession& session) {
-    return session.waitFor([&] {
-        return statusLine(session).starts_with("Page: 1") && session.cursor() == std::pair{3, 21};
-    });
+inline testing::AssertionResult firstScreenDrawn(const TerminalSession& session) {
+    return allOf(textAt(session, 19, 3, "Page: 1"), cursorAt(session, 3, 21));
 }
 
 // The value prompt is up, the cursor behind it.
-inline bool waitForPrompt(TerminalSession& session) {
-    return session.waitFor([&] { return session.text(21, 3, 7) == "Value: " && session.cursor() == std::pair{10, 21}; });
+inline testing::AssertionResult promptShown(const TerminalSession& session) {
+    return allOf(textAt(session, 21, 3, "Value: "), cursorAt(session, 10, 21));
+}
+
+// The file holds exactly these bytes; otherwise where it first differs.
+inline testing::AssertionResult fileHolds(const TempFile& file, std::string_view expected) {
+    const std::string actual = file.bytes();
+    if (actual == expected) return testing::AssertionSuccess();
+    const auto differ = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const auto offset = differ.first - actual.begin();
+    testing::AssertionResult failure = testing::AssertionFailure();
+    failure << file.path().filename().string() << " holds " << actual.size() << " bytes, expected "
+            << expected.size() << "; first difference at offset " << offset << ": expected "
+            << quoted(std::string_view(expected).substr(static_cast<std::size_t>(offset), 1)) << ", actual "
+            << quoted(std::string_view(actual).substr(static_cast<std::size_t>(offset), 1));
+    return failure;
 }
 
 inline std::string fileOf(std::size_t size) {
@@ -88,21 +130,31 @@ inline std::string fileOf(std::size_t size) {
     return bytes;
 }
 
-// hexpage started on a file of the given bytes, its first screen drawn.
+// hexpage started on a file of the given bytes, the file placed before any other
+// arguments. The test stops, with the screen, if the first screen is never drawn.
 struct Hexpage {
-    explicit Hexpage(const std::string& bytes, SessionOptions options = {})
-        : file(bytes), session(std::make_unique<TerminalSession>(withFile(std::move(options)))),
-          started(firstScreenDrawn(*session)) {}
+    explicit Hexpage(std::string_view bytes, SessionOptions options = {},
+                     std::source_location caller = std::source_location::current())
+        : file(bytes), session(withFile(std::move(options))) {
+        requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn", caller);
+    }
     SessionOptions withFile(SessionOptions options) const {
         options.args.insert(options.args.begin(), file.path().string());
         return options;
     }
-    TerminalSession& operator*() { return *session; }
-    TerminalSession* operator->() { return session.get(); }
 
     TempFile file;
-    std::unique_ptr<TerminalSession> session;
-    bool started = false;
+    TerminalSession session;
 };
+
+// Types a value at the prompt as a person does: e, the prompt, the token and Enter, and
+// waits for the turn to end. The test stops, with the screen, at a step that never comes.
+inline void enterValue(TerminalSession& session, std::string_view token,
+                       std::source_location caller = std::source_location::current()) {
+    session.send("e");
+    requireScreen(session, [&] { return promptShown(session); }, "the value prompt is shown", caller);
+    session.send(std::string(token) + "\r");
+    requireScreen(session, [&] { return turnDone(session); }, "the turn ends after the value is entered", caller);
+}
 
 } // namespace hexpageScreen

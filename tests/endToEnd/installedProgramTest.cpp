@@ -28,8 +28,7 @@ TEST(InstalledProgram, ShowsEveryPageOfTheSampleAndQuitsOnEsc) {
     SessionOptions options;
     options.program = installed;
     Hexpage run(sample, options);
-    ASSERT_TRUE(run.started) << run->dump();
-    TerminalSession& screen = *run;
+    TerminalSession& screen = run.session;
 
     EXPECT_EQ(screen.line(1), "    00  01  02  03  04  05  06  07  08  09  0A  0B  0C  0D  0E  0F");
     EXPECT_EQ(screen.text(3, 7, 5), "pt: 3");
@@ -51,15 +50,14 @@ TEST(InstalledProgram, ShowsEveryPageOfTheSampleAndQuitsOnEsc) {
     for (const Page& page : pages) {
         SCOPED_TRACE(page.status + " after " + std::to_string(page.keys.size()) + " key bytes");
         screen.send(page.keys);
-        ASSERT_TRUE(screen.waitFor([&] { return statusLine(screen) == page.status && highlightAt(screen, 0, 0); }))
-            << screen.dump();
+        ASSERT_SCREEN(screen, allOf(statusIs(screen, page.status), highlightAt(screen, 0, 0)));
         EXPECT_EQ(cellText(screen, 0, 0), page.firstCell);
         EXPECT_EQ(cellText(screen, page.row, page.column), page.text);
         EXPECT_EQ(cellForm(screen, page.row, page.column), page.form);
     }
 
     screen.send(esc);
-    EXPECT_EQ(screen.waitExit(), 0) << screen.dump();
+    EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
     EXPECT_EQ(run.file.bytes(), sample) << "quitting never writes";
 }
 

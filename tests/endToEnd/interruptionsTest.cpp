@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <source_location>
 #include <termios.h>
 
 namespace {
@@ -13,16 +14,24 @@ using namespace hexpageScreen;
 using namespace std::chrono_literals;
 
 
+testing::AssertionResult modesAre(const termios& modes, bool line, const char* name) {
+    const bool echo = (modes.c_lflag & ECHO) != 0, canonical = (modes.c_lflag & ICANON) != 0;
+    const bool signals = (modes.c_lflag & ISIG) != 0;
+    if (line ? echo && canonical : !echo && !canonical && !signals) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "terminal modes: expected " << name << "; actual echo " << echo
+                                       << ", canonical " << canonical << ", signal keys " << signals;
+}
+
 // Echo and line editing on: the modes a shell expects, and the ones hexpage found.
-bool lineModes(const termios& modes) { return (modes.c_lflag & ECHO) && (modes.c_lflag & ICANON); }
-bool rawModes(const termios& modes) { return !(modes.c_lflag & (ECHO | ICANON | ISIG)); }
+testing::AssertionResult lineModes(const termios& modes) { return modesAre(modes, true, "echo and line editing on"); }
+testing::AssertionResult rawModes(const termios& modes) {
+    return modesAre(modes, false, "echo, line editing and signal keys off");
+}
 
 // An edit made and not saved: whatever ends hexpage now must not write it.
-void editFirstByte(TerminalSession& screen) {
-    screen.send("e");
-    ASSERT_TRUE(waitForPrompt(screen)) << screen.dump();
-    screen.send("ee\r");
-    ASSERT_TRUE(screen.waitFor([&] { return cellText(screen, 0, 0) == "EE"; })) << screen.dump();
+void editFirstByte(TerminalSession& screen, std::source_location caller = std::source_location::current()) {
+    enterValue(screen, "ee", caller);
+    EXPECT_TRUE(cellShows(screen, 0, 0, "EE"));
 }
 
 TEST(Interruptions, EndingSignalsGiveBackTheModesAndSaveNothing) {
@@ -43,12 +52,11 @@ TEST(Interruptions, EndingSignalsGiveBackTheModesAndSaveNothing) {
         SCOPED_TRACE(row.name);
         const std::string original = fileOf(300);
         Hexpage run(original);
-        ASSERT_TRUE(run.started) << run->dump();
-        TerminalSession& screen = *run;
+        TerminalSession& screen = run.session;
         editFirstByte(screen);
         if (row.atPrompt) {
             screen.send(right + "e");
-            ASSERT_TRUE(waitForPrompt(screen)) << screen.dump();
+            ASSERT_SCREEN(screen, promptShown(screen));
             screen.send("12"); // half a value: must not be stored
         }
         if (row.keys.empty()) {
@@ -56,7 +64,7 @@ TEST(Interruptions, EndingSignalsGiveBackTheModesAndSaveNothing) {
         } else {
             screen.send(row.keys);
         }
-        EXPECT_EQ(screen.waitExit(), 128 + row.signal) << screen.dump();
+        EXPECT_SCREEN(screen, exitStatusIs(screen, 128 + row.signal));
         EXPECT_TRUE(lineModes(screen.terminalModes()));
         EXPECT_EQ(run.file.bytes(), original);
     }
@@ -69,13 +77,12 @@ TEST(Interruptions, ClosingTheTerminalEndsTheProgramAndLeavesTheFile) {
         if (hangUpIgnored) options.ignoredSignals = {SIGHUP};
         const std::string original = fileOf(300);
         Hexpage run(original, options);
-        ASSERT_TRUE(run.started) << run->dump();
-        TerminalSession& screen = *run;
+        TerminalSession& screen = run.session;
         editFirstByte(screen);
         screen.closeMaster();
         // Gone at once, without spinning on a dead terminal; a hang-up signal sent by
         // someone while the terminal is still there is another matter (see above).
-        EXPECT_EQ(screen.waitExit(2s), 1);
+        EXPECT_SCREEN_WITHIN(screen, 2s, exitStatusIs(screen, 1));
         EXPECT_EQ(run.file.bytes(), original);
     }
 }
@@ -85,34 +92,33 @@ TEST(Interruptions, SuspendGivesBackTheModesAndResumeRestoresTheProgramsOwn) {
     options.foregroundJob = true;
     const std::string original = fileOf(300);
     Hexpage run(original, options);
-    ASSERT_TRUE(run.started) << run->dump();
-    TerminalSession& screen = *run;
+    TerminalSession& screen = run.session;
     ASSERT_TRUE(rawModes(screen.terminalModes()));
 
     // From outside, while keys are read.
     kill(screen.programPid(), SIGTSTP);
-    ASSERT_TRUE(screen.waitFor([&] { return screen.stopped(); })) << screen.dump();
+    ASSERT_SCREEN(screen, screen.stopped());
     EXPECT_TRUE(lineModes(screen.terminalModes()));
     kill(screen.programPid(), SIGCONT);
-    ASSERT_TRUE(screen.waitFor([&] { return !screen.stopped() && rawModes(screen.terminalModes()); }));
+    ASSERT_SCREEN(screen, !screen.stopped());
+    ASSERT_SCREEN(screen, rawModes(screen.terminalModes()));
     screen.send(right);
-    ASSERT_TRUE(screen.waitFor([&] { return highlightAt(screen, 0, 1); })) << screen.dump();
+    ASSERT_SCREEN(screen, highlightAt(screen, 0, 1));
 
     // Ctrl-Z at the prompt, where the terminal's own line mode makes it a signal.
     screen.send("e");
-    ASSERT_TRUE(waitForPrompt(screen)) << screen.dump();
+    ASSERT_SCREEN(screen, promptShown(screen));
     screen.send("\x1a");
-    ASSERT_TRUE(screen.waitFor([&] { return screen.stopped(); })) << screen.dump();
+    ASSERT_SCREEN(screen, screen.stopped());
     EXPECT_TRUE(lineModes(screen.terminalModes()));
     kill(screen.programPid(), SIGCONT);
-    ASSERT_TRUE(screen.waitFor([&] { return !screen.stopped(); }));
+    ASSERT_SCREEN(screen, !screen.stopped());
     EXPECT_TRUE(lineModes(screen.terminalModes())) << "still at the prompt";
     screen.send("42\r");
-    ASSERT_TRUE(screen.waitFor([&] { return cellText(screen, 0, 1) == "42" && rawModes(screen.terminalModes()); }))
-        << screen.dump();
+    ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 1, "42"), rawModes(screen.terminalModes())));
 
     screen.send("s" + esc);
-    EXPECT_EQ(screen.waitExit(), 0) << screen.dump();
+    EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
     EXPECT_EQ(run.file.bytes(), original.substr(0, 1) + "\x42" + original.substr(2));
 }
 

@@ -14,8 +14,7 @@ using namespace std::chrono_literals;
 
 TEST(Keys, EveryFormOfAnArrowOrPageKeyActsAlike) {
     Hexpage run(fileOf(600));
-    ASSERT_TRUE(run.started) << run->dump();
-    TerminalSession& screen = *run;
+    TerminalSession& screen = run.session;
 
     struct Form {
         const char* name;
@@ -42,24 +41,19 @@ TEST(Keys, EveryFormOfAnArrowOrPageKeyActsAlike) {
     for (const Form& form : forms) {
         screen.send(form.keys);
         const std::string status = "Page: " + std::to_string(form.page) + "   ";
-        EXPECT_TRUE(screen.waitFor([&] {
-            return statusLine(screen) == status && highlightAt(screen, form.row, form.column);
-        })) << form.name << "\n" << screen.dump();
+        EXPECT_SCREEN(screen, allOf(statusIs(screen, status), highlightAt(screen, form.row, form.column))) << form.name;
     }
 }
 
 TEST(Keys, KeysOutsideTheTableDoNothing) {
     Hexpage run(fileOf(600));
-    ASSERT_TRUE(run.started) << run->dump();
-    TerminalSession& screen = *run;
+    TerminalSession& screen = run.session;
 
     // An edit first, so that a key acting as s would show in the file.
-    screen.send("e");
-    ASSERT_TRUE(screen.waitForText(21, 3, "Value: ")) << screen.dump();
-    screen.send("AA\r");
-    ASSERT_TRUE(screen.waitFor([&] { return cellText(screen, 0, 0) == "AA"; })) << screen.dump();
+    enterValue(screen, "AA");
+    ASSERT_TRUE(cellShows(screen, 0, 0, "AA"));
     screen.send(down + down + right + right);
-    ASSERT_TRUE(screen.waitFor([&] { return highlightAt(screen, 2, 2); })) << screen.dump();
+    ASSERT_SCREEN(screen, highlightAt(screen, 2, 2));
 
     const struct {
         const char* name;
@@ -94,21 +88,19 @@ TEST(Keys, KeysOutsideTheTableDoNothing) {
     for (const auto& key : keys) {
         screen.send(key.keys + (rightNext ? right : left));
         const int column = rightNext ? 3 : 2;
-        EXPECT_TRUE(screen.waitFor([&] { return highlightAt(screen, 2, column); }))
-            << key.name << "\n" << screen.dump();
+        EXPECT_SCREEN(screen, highlightAt(screen, 2, column)) << key.name;
         EXPECT_EQ(statusLine(screen), "Page: 1   ") << key.name;
         rightNext = !rightNext;
     }
     EXPECT_EQ(screen.line(21), "") << "no key opened the value prompt";
     screen.send(esc);
-    EXPECT_EQ(screen.waitExit(), 0) << screen.dump();
+    EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
     EXPECT_EQ(run.file.bytes(), fileOf(600)) << "no key saved the edit";
 }
 
 TEST(Keys, ArrowsSplitOrInABurstNeverQuit) {
     Hexpage run(fileOf(300));
-    ASSERT_TRUE(run.started) << run->dump();
-    TerminalSession& screen = *run;
+    TerminalSession& screen = run.session;
 
     // Split between two writes, as a slow link delivers them.
     screen.send("\x1b");
@@ -117,26 +109,25 @@ TEST(Keys, ArrowsSplitOrInABurstNeverQuit) {
     screen.send("\x1bO");
     std::this_thread::sleep_for(5ms);
     screen.send("B");
-    EXPECT_TRUE(screen.waitFor([&] { return highlightAt(screen, 1, 1); })) << screen.dump();
+    EXPECT_SCREEN(screen, highlightAt(screen, 1, 1));
 
     std::string burst;
     for (int i = 0; i < 2000; ++i) burst += "\x1b[C\x1bOD";
     burst += down;
     screen.send(burst);
-    EXPECT_TRUE(screen.waitFor([&] { return highlightAt(screen, 2, 1); })) << screen.dump();
+    EXPECT_SCREEN(screen, highlightAt(screen, 2, 1));
     EXPECT_FALSE(screen.waitExit(0ms).has_value()) << "still running";
 }
 
 TEST(Keys, EscQuitsAtOnceAndGivesTheTerminalItsModesBack) {
     for (const std::string& quit : {esc, esc + esc}) {
         Hexpage run(fileOf(40));
-        ASSERT_TRUE(run.started) << run->dump();
-        TerminalSession& screen = *run;
+        TerminalSession& screen = run.session;
         screen.send(right);
-        ASSERT_TRUE(screen.waitFor([&] { return highlightAt(screen, 0, 1); })) << screen.dump();
+        ASSERT_SCREEN(screen, highlightAt(screen, 0, 1));
 
         screen.send(quit);
-        EXPECT_EQ(screen.waitExit(2s), 0) << screen.dump();
+        EXPECT_SCREEN_WITHIN(screen, 2s, exitStatusIs(screen, 0));
         const termios modes = screen.terminalModes();
         EXPECT_TRUE(modes.c_lflag & ECHO);
         EXPECT_TRUE(modes.c_lflag & ICANON);

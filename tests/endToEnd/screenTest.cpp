@@ -10,8 +10,7 @@ using namespace hexpageScreen;
 
 TEST(Screen, FirstScreenOfAShortFile) {
     Hexpage run(fileOf(20));
-    ASSERT_TRUE(run.started) << run->dump();
-    TerminalSession& screen = *run;
+    TerminalSession& screen = run.session;
 
     EXPECT_EQ(screen.line(1), "    00  01  02  03  04  05  06  07  08  09  0A  0B  0C  0D  0E  0F");
     EXPECT_EQ(formOf(screen.cell(1, 53)), "text");
@@ -55,8 +54,7 @@ TEST(Screen, FirstScreenOfAShortFile) {
 
 TEST(Screen, EmptyFileShowsOnlyFillerAndACursorThatCannotMove) {
     Hexpage run("");
-    ASSERT_TRUE(run.started) << run->dump();
-    TerminalSession& screen = *run;
+    TerminalSession& screen = run.session;
     EXPECT_EQ(screen.text(3, 7, 5), "pt: 0");
     EXPECT_EQ(cellText(screen, 0, 0), "00");
     EXPECT_EQ(cellForm(screen, 0, 0), "cursor");
@@ -64,15 +62,15 @@ TEST(Screen, EmptyFileShowsOnlyFillerAndACursorThatCannotMove) {
 
     // Every step right or down is refused, which draws the page again (wiping the count).
     screen.send(right);
-    ASSERT_TRUE(screen.waitFor([&] { return screen.text(3, 7, 5) == "  00 "; })) << screen.dump();
+    ASSERT_SCREEN(screen, textAt(screen, 3, 7, "  00 "));
     screen.send(down + pageUp + left + up);
     screen.send("e");
-    ASSERT_TRUE(screen.waitForText(21, 3, "Value: ")) << screen.dump();
+    ASSERT_SCREEN(screen, textAt(screen, 21, 3, "Value: "));
     screen.send("41\r");
     screen.send("s");
     screen.send(esc);
-    EXPECT_EQ(screen.waitExit(), 0) << screen.dump();
-    EXPECT_TRUE(highlightAt(screen, 0, 0)) << screen.dump();
+    EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
+    EXPECT_TRUE(highlightAt(screen, 0, 0));
     EXPECT_EQ(cellText(screen, 0, 0), "00") << "an empty file has no byte to replace";
     EXPECT_EQ(statusLine(screen), "Page: 1   ");
     EXPECT_EQ(run.file.bytes(), "");
@@ -80,8 +78,7 @@ TEST(Screen, EmptyFileShowsOnlyFillerAndACursorThatCannotMove) {
 
 TEST(Screen, StepsMoveTheHighlightWithinThePageAndNeverWrap) {
     Hexpage run(fileOf(300));
-    ASSERT_TRUE(run.started) << run->dump();
-    TerminalSession& screen = *run;
+    TerminalSession& screen = run.session;
 
     struct Step {
         std::string keys;
@@ -95,8 +92,8 @@ TEST(Screen, StepsMoveTheHighlightWithinThePageAndNeverWrap) {
     };
     for (const Step& step : steps) {
         screen.send(step.keys);
-        ASSERT_TRUE(screen.waitFor([&] { return highlightAt(screen, step.row, step.column) && turnDone(screen); }))
-            << "expected the highlight at " << step.row << "," << step.column << "\n" << screen.dump();
+        ASSERT_SCREEN(screen, allOf(highlightAt(screen, step.row, step.column), turnDone(screen)))
+            << "after " << quoted(step.keys);
     }
     // The cell left behind is drawn as data again.
     EXPECT_EQ(cellForm(screen, 7, 14), "data");
@@ -107,34 +104,31 @@ TEST(Screen, StepsMoveTheHighlightWithinThePageAndNeverWrap) {
 
 TEST(Screen, RefusedStepDrawsThePageAgainAndKeepsTheCursor) {
     Hexpage run(fileOf(2));
-    ASSERT_TRUE(run.started) << run->dump();
-    TerminalSession& screen = *run;
+    TerminalSession& screen = run.session;
 
     screen.send(right);
-    ASSERT_TRUE(screen.waitFor([&] { return highlightAt(screen, 0, 1); })) << screen.dump();
+    ASSERT_SCREEN(screen, highlightAt(screen, 0, 1));
     EXPECT_EQ(screen.text(3, 7, 2), "pt") << "a step repaints two cells and nothing else";
 
     screen.send(right); // offset 2 holds no data
-    ASSERT_TRUE(screen.waitFor([&] { return screen.text(3, 7, 2) == "  " && turnDone(screen); })) << screen.dump();
-    EXPECT_TRUE(highlightAt(screen, 0, 1)) << screen.dump();
+    ASSERT_SCREEN(screen, allOf(textAt(screen, 3, 7, "  "), turnDone(screen)));
+    EXPECT_TRUE(highlightAt(screen, 0, 1));
     EXPECT_EQ(cellForm(screen, 0, 2), "filler");
 
     screen.send(std::string("0") + down); // a harmless key, then Down from row 0: refused too
     screen.send(left);
-    ASSERT_TRUE(screen.waitFor([&] { return highlightAt(screen, 0, 0); })) << screen.dump();
+    ASSERT_SCREEN(screen, highlightAt(screen, 0, 0));
 }
 
 TEST(Screen, PageKeysTurnPagesAndPutTheCursorOnTheFirstCell) {
     // 130 bytes: two pages, the second holding offsets 128 and 129 only.
     Hexpage run(fileOf(130));
-    ASSERT_TRUE(run.started) << run->dump();
-    TerminalSession& screen = *run;
+    TerminalSession& screen = run.session;
 
     screen.send(down + down + right);
-    ASSERT_TRUE(screen.waitFor([&] { return highlightAt(screen, 2, 1); })) << screen.dump();
+    ASSERT_SCREEN(screen, highlightAt(screen, 2, 1));
     screen.send(pageUp); // Page Up goes towards the end of the file
-    ASSERT_TRUE(screen.waitFor([&] { return statusLine(screen) == "Page: 2   " && highlightAt(screen, 0, 0); }))
-        << screen.dump();
+    ASSERT_SCREEN(screen, allOf(statusIs(screen, "Page: 2   "), highlightAt(screen, 0, 0)));
     EXPECT_EQ(cellText(screen, 0, 0), "83"); // byte 128
     EXPECT_EQ(cellForm(screen, 0, 1), "data");
     EXPECT_EQ(cellForm(screen, 0, 2), "filler");
@@ -145,29 +139,27 @@ TEST(Screen, PageKeysTurnPagesAndPutTheCursorOnTheFirstCell) {
     screen.send("I"); // Page Up's code
     ASSERT_TRUE(screen.settle()) << screen.dump();
     EXPECT_EQ(statusLine(screen), "Page: 2   ");
-    EXPECT_TRUE(highlightAt(screen, 0, 1)) << screen.dump();
+    EXPECT_TRUE(highlightAt(screen, 0, 1));
 
     screen.send(pageDown);
-    ASSERT_TRUE(screen.waitFor([&] { return statusLine(screen) == "Page: 1   " && highlightAt(screen, 0, 0); }))
-        << screen.dump();
+    ASSERT_SCREEN(screen, allOf(statusIs(screen, "Page: 1   "), highlightAt(screen, 0, 0)));
     EXPECT_EQ(cellText(screen, 0, 1), "08");
 
     // Page Down on the first page draws nothing again but still homes the cursor.
     screen.send(right + right + right);
-    ASSERT_TRUE(screen.waitFor([&] { return highlightAt(screen, 0, 3); })) << screen.dump();
+    ASSERT_SCREEN(screen, highlightAt(screen, 0, 3));
     screen.send("\x1b[1;2H"); // Shift-Home: nothing at all
     screen.send("Q");         // Page Down's code
-    ASSERT_TRUE(screen.waitFor([&] { return highlightAt(screen, 0, 0); })) << screen.dump();
+    ASSERT_SCREEN(screen, highlightAt(screen, 0, 0));
 }
 
 TEST(Screen, StatusLineKeepsTheDigitsOfALongerPageNumber) {
     Hexpage run(fileOf(11 * 128));
-    ASSERT_TRUE(run.started) << run->dump();
-    TerminalSession& screen = *run;
+    TerminalSession& screen = run.session;
     for (int page = 2; page <= 10; ++page) screen.send(pageUp);
-    ASSERT_TRUE(screen.waitFor([&] { return statusLine(screen) == "Page: 10  "; })) << screen.dump();
+    ASSERT_SCREEN(screen, statusIs(screen, "Page: 10  "));
     screen.send(pageDown);
-    ASSERT_TRUE(screen.waitFor([&] { return statusLine(screen) == "Page: 90  "; })) << screen.dump();
+    ASSERT_SCREEN(screen, statusIs(screen, "Page: 90  "));
     EXPECT_EQ(cellText(screen, 0, 0), "03"); // byte 1024 = 8 * 128 on page 9
 }
 

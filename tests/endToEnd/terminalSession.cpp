@@ -57,7 +57,7 @@ void appendUtf8(std::string& out, uint32_t c) {
 int paletteIndex(const VTermColor& colour, bool isDefault) {
     if (isDefault) return defaultColour;
     if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-    return directColour;
+    throw std::logic_error("a cell in 24-bit colour, which no palette index describes");
 }
 
 // Everything between fork and exec must be async-signal-safe, so the child
@@ -153,41 +153,11 @@ void becomeForegroundJob(int errorPipe) {
 
 }  // namespace
 
-struct ScreenCallbacks {
-    static int setTermProp(VTermProp property, VTermValue* value, void* user) {
-        auto* session = static_cast<TerminalSession*>(user);
-        if (property == VTERM_PROP_CURSORVISIBLE) session->cursorVisible_ = value->boolean != 0;
-        if (property == VTERM_PROP_ALTSCREEN) session->alternateScreen_ = value->boolean != 0;
-        return 1;
-    }
-    static int bell(void* user) {
-        ++static_cast<TerminalSession*>(user)->bells_;
-        return 1;
-    }
-};
-
-namespace {
-const VTermScreenCallbacks screenCallbacks{
-    .damage = nullptr,
-    .moverect = nullptr,
-    .movecursor = nullptr,
-    .settermprop = &ScreenCallbacks::setTermProp,
-    .bell = &ScreenCallbacks::bell,
-    .resize = nullptr,
-    .sb_pushline = nullptr,
-    .sb_popline = nullptr,
-};
-}  // namespace
-
 TerminalSession::TerminalSession(SessionOptions options) : options_(std::move(options)) {
     if (options_.rows < 1 || options_.columns < 1) throw std::invalid_argument("terminal size must be positive");
     vterm_ = vterm_new(options_.rows, options_.columns);
     vterm_set_utf8(vterm_, 1);
     screen_ = vterm_obtain_screen(vterm_);
-    // Without this libvterm draws the alternate screen over the main one, and
-    // a test could not see whether the program put the original screen back.
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_set_callbacks(screen_, &screenCallbacks, this);
     vterm_screen_reset(screen_, 1);
     try {
         start();
@@ -365,17 +335,11 @@ bool TerminalSession::waitFor(const std::function<bool()>& condition, millisecon
     for (;;) {
         if (condition()) return true;
         if (Clock::now() >= end) return false;
+        if (exitStatus_ && (outputEnded_ || outputFd_ < 0)) return false;
         // Short slices: a condition may look at files as well as the screen.
         pump(std::min(milliseconds(20), remaining(end)));
-        if (!exitStatus_) reap(false);
+        if (!exitStatus_ && reap(false)) drainAfterExit();
     }
-}
-
-bool TerminalSession::waitForText(int line, int column, std::string_view expected, milliseconds deadline) {
-    checkPosition(line, column);
-    int length = static_cast<int>(expected.size());
-    length = std::min(length, options_.columns - column + 1);
-    return waitFor([&] { return text(line, column, length) == expected; }, deadline);
 }
 
 std::optional<int> TerminalSession::waitExit(milliseconds deadline) {
@@ -480,7 +444,7 @@ std::string TerminalSession::dump() const {
     std::ostringstream out;
     auto [cursorColumn, cursorLine] = cursor();
     out << "\nscreen " << options_.rows << "x" << options_.columns << ", cursor at line " << cursorLine << " column "
-        << cursorColumn << (cursorVisible_ ? "" : " (hidden)") << (alternateScreen_ ? ", alternate screen" : "") << ", ";
+        << cursorColumn << ", ";
     if (exitStatus_)
         out << "program exited with " << *exitStatus_;
     else
@@ -498,25 +462,32 @@ std::string TerminalSession::dump() const {
     // before exit, or output when there is no terminal at all.
     constexpr size_t tailLength = 600;
     size_t start = output_.size() > tailLength ? output_.size() - tailLength : 0;
-    out << "last " << (output_.size() - start) << " of " << output_.size() << " bytes written: \"";
-    for (size_t i = start; i < output_.size(); ++i) {
-        auto byte = static_cast<unsigned char>(output_[i]);
+    out << "last " << (output_.size() - start) << " of " << output_.size()
+        << " bytes written: " << quoted(std::string_view(output_).substr(start)) << "\n";
+    return out.str();
+}
+
+std::string quoted(std::string_view bytes) {
+    std::string out = "\"";
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
         if (byte == '\\')
-            out << "\\\\";
+            out += "\\\\";
         else if (byte == 0x1b)
-            out << "\\e";
+            out += "\\e";
         else if (byte == '\n')
-            out << "\\n";
+            out += "\\n";
         else if (byte == '\r')
-            out << "\\r";
+            out += "\\r";
         else if (byte < 0x20 || byte == 0x7f) {
             constexpr char hex[] = "0123456789abcdef";
-            out << "\\x" << hex[byte >> 4] << hex[byte & 15];
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
         } else
-            out << static_cast<char>(byte);
+            out += c;
     }
-    out << "\"\n";
-    return out.str();
+    return out + "\"";
 }
 
 TempFile::TempFile(std::string_view bytes, std::string_view name) {

@@ -44,8 +44,8 @@ struct SessionOptions {
 struct ScreenCell {
     std::string text;   // UTF-8; " " for a cell nothing was drawn in
     // Palette index as set (SGR 30-37/40-47: 0-7, 90-97/100-107: 8-15, 38;5;n: n),
-    // defaultColour for the terminal's own colour, directColour for 24-bit RGB.
-    // Default and explicit black must stay apart, so neither is folded into 0.
+    // defaultColour for the terminal's own colour. Default and explicit black must
+    // stay apart, so neither is folded into 0.
     int foreground;
     int background;
     bool bold;
@@ -54,7 +54,6 @@ struct ScreenCell {
 };
 
 inline constexpr int defaultColour = -1;
-inline constexpr int directColour = -2;
 
 class TerminalSession {
 public:
@@ -70,9 +69,10 @@ public:
     void send(std::string_view bytes);
 
     // Each wait feeds the child's output to the screen until its condition
-    // holds, and gives up with false at the deadline, never later.
+    // holds, and gives up with false at the deadline, never later, or as soon
+    // as the program has ended and all it wrote is read, since then nothing
+    // can change any more.
     bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline = std::chrono::seconds(10));
-    bool waitForText(int line, int column, std::string_view expected, std::chrono::milliseconds deadline = std::chrono::seconds(10));
     // Exit status, or 128 + signal number as a shell reports it; nullopt at the deadline.
     std::optional<int> waitExit(std::chrono::milliseconds deadline = std::chrono::seconds(10));
     // Until nothing has arrived for `quiet`; false if the output never paused within `limit`.
@@ -84,10 +84,6 @@ public:
     std::string line(int line) const;                 // trailing blanks trimmed
     ScreenCell cell(int line, int column) const;
     std::pair<int, int> cursor() const;               // {column, line}
-    bool cursorVisible() const { return cursorVisible_; }
-    bool alternateScreen() const { return alternateScreen_; }
-    int bells() const { return bells_; }
-    int rows() const { return options_.rows; }
     int columns() const { return options_.columns; }
 
     const std::string& output() const { return output_; }   // every byte the child wrote, raw
@@ -95,11 +91,10 @@ public:
     pid_t pid() const { return pid_; }
     pid_t programPid() const;                               // the program itself, also as a foreground job
     bool stopped() const;                                   // the program is stopped by job control
-    int masterFd() const { return outputFd_; }
     void closeMaster();                                     // the terminal goes away: the child is hung up on
 
     // Screen with line numbers, cursor, exit status and the tail of the raw
-    // output, for `EXPECT_TRUE(session.waitFor(...)) << session.dump();`.
+    // output: what a failed check shows along with its mismatch.
     std::string dump() const;
 
 private:
@@ -117,12 +112,11 @@ private:
     std::string output_;
     VTerm* vterm_ = nullptr;
     VTermScreen* screen_ = nullptr;
-    bool cursorVisible_ = true;
-    bool alternateScreen_ = false;
-    int bells_ = 0;
-
-    friend struct ScreenCallbacks;
 };
+
+// Bytes in double quotes, with escapes for the backslash and every control byte, so
+// blanks, line ends and escape sequences can be told apart in a failure message.
+std::string quoted(std::string_view bytes);
 
 // A file with chosen bytes alone in a fresh directory, so a test may also let
 // the program create files beside it; the whole directory goes on destruction.

@@ -1,5 +1,6 @@
 // The harness checked against the shell, so a fault in it shows up here
 // rather than as a puzzling failure of the program under test.
+#include "tests/endToEnd/screenWait.h"
 #include "tests/endToEnd/terminalSession.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,8 @@ TEST(TerminalSession, ColoursAndAttributesLandInTheirCells) {
     // One glyph per colour change, from column 5 of line 3 on.
     TerminalSession session(shell(
         R"(printf '\033[3;5H\033[97;40mA\033[0mB\033[30;47mC\033[1;31mD\033[0;91;104mE)"
-        R"(\033[38;5;200;48;5;16mF\033[0;7mG\033[0;4;38;2;1;2;3mH\033[0m\303\251')"));
-    ASSERT_EQ(session.waitExit(), 0) << session.dump();
+        R"(\033[38;5;200;48;5;16mF\033[0;7mG\033[0;4mH\033[0m\303\251')"));
+    ASSERT_SCREEN(session, exitStatusIs(session, 0));
 
     struct Expected {
         int column;
@@ -44,7 +45,7 @@ TEST(TerminalSession, ColoursAndAttributesLandInTheirCells) {
         {9, "E", 9, 12, false, false, false},
         {10, "F", 200, 16, false, false, false},
         {11, "G", defaultColour, defaultColour, false, true, false},  // reverse is not applied to the colours
-        {12, "H", directColour, defaultColour, false, false, true},
+        {12, "H", defaultColour, defaultColour, false, false, true},
         {13, "\xc3\xa9", defaultColour, defaultColour, false, false, false},
     };
     for (const auto& expected : table) {
@@ -62,15 +63,15 @@ TEST(TerminalSession, ColoursAndAttributesLandInTheirCells) {
 
 TEST(TerminalSession, TextAndCursorUseOneBasedCoordinates) {
     TerminalSession session(shell(R"(printf '\033[2;3Hhello\033[24;80Hz\033[5;9H'; sleep 30)"));
-    ASSERT_TRUE(session.waitFor([&] { return session.cursor() == std::pair{9, 5}; })) << session.dump();
+    ASSERT_SCREEN(session, cursorAt(session, 9, 5));
 
     EXPECT_EQ(session.text(2, 3, 5), "hello");
     EXPECT_EQ(session.text(2, 1, 4), "  he");
     EXPECT_EQ(session.line(2), "  hello");
     EXPECT_EQ(session.line(1), "");
     EXPECT_EQ(session.cell(24, 80).text, "z");
-    EXPECT_TRUE(session.waitForText(2, 3, "hello", 0ms));
-    EXPECT_FALSE(session.waitForText(2, 2, "hello", 0ms));
+    EXPECT_TRUE(textAt(session, 2, 3, "hello"));
+    EXPECT_FALSE(textAt(session, 2, 2, "hello"));
 
     std::string dump = session.dump();
     EXPECT_NE(dump.find("  2|  hello\n"), std::string::npos) << dump;
@@ -144,12 +145,22 @@ TEST(TerminalSession, WaitsKeepTheirDeadlines) {
     }
 }
 
+// Once the program has ended and all it wrote is read, nothing can change: a wait that
+// has not succeeded by then gives up instead of sitting out its deadline.
+TEST(TerminalSession, WaitGivesUpOnceTheProgramHasEnded) {
+    TerminalSession session(shell("printf 'last words'; exit 0"));
+    EXPECT_TRUE(session.waitFor([&] { return session.line(1) == "last words"; }));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(session.waitFor([&] { return session.line(1) == "never"; }, 10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
 TEST(TerminalSession, KeysReachTheProgramByteForByte) {
     TerminalSession session(shell("stty raw -echo; echo ready; head -c 5 | od -An -tx1"));
-    ASSERT_TRUE(session.waitFor([&] { return session.output().find("ready") != std::string::npos; })) << session.dump();
+    ASSERT_SCREEN(session, session.output().find("ready") != std::string::npos);
     session.send("\x1b[A");
     session.send(std::string_view("q\0", 2));
-    ASSERT_EQ(session.waitExit(), 0) << session.dump();
+    ASSERT_SCREEN(session, exitStatusIs(session, 0));
     EXPECT_NE(session.output().find(" 1b 5b 41 71 00"), std::string::npos) << session.dump();
 }
 
@@ -164,7 +175,7 @@ TEST(TerminalSession, TerminalModesAreThePtysAndOutliveTheProgram) {
     for (const auto& row : table) {
         SCOPED_TRACE(row.script);
         TerminalSession session(shell(row.script));
-        ASSERT_EQ(session.waitExit(), 0) << session.dump();
+        ASSERT_SCREEN(session, exitStatusIs(session, 0));
         termios modes = session.terminalModes();
         EXPECT_EQ((modes.c_lflag & ICANON) != 0, row.cooked);
         EXPECT_EQ((modes.c_lflag & ECHO) != 0, row.cooked);
@@ -198,8 +209,8 @@ TEST(TerminalSession, ProgramSeesTheTerminalItWasGiven) {
         options.controllingTerminal = row.controllingTerminal;
         if (row.fromFile) options.stdinPath = input.path();
         TerminalSession session(options);
-        EXPECT_EQ(session.waitExit(), 0) << session.dump();
-        EXPECT_EQ(session.output(), row.output) << session.dump();
+        EXPECT_SCREEN(session, exitStatusIs(session, 0));
+        EXPECT_EQ(session.output(), row.output);
         if (row.controllingTerminal) {
             EXPECT_EQ(session.line(1), "tty");
         }
@@ -220,7 +231,7 @@ TEST(TerminalSession, FileSizeLimitApplies) {
         SessionOptions options = shell(R"(trap '' XFSZ; head -c 100 /dev/zero > "$1")", {target.path()});
         options.fileSizeLimit = row.limit;
         TerminalSession session(options);
-        ASSERT_TRUE(session.waitExit().has_value()) << session.dump();
+        ASSERT_SCREEN(session, session.waitExit(0ms).has_value());
         EXPECT_EQ(target.bytes().size(), row.written);
     }
 }
@@ -236,25 +247,11 @@ TEST(TerminalSession, TempFileTakesItsDirectoryAlong) {
     EXPECT_FALSE(std::filesystem::exists(directory));
 }
 
-TEST(TerminalSession, ScreenModesAndBellAreTracked) {
-    TerminalSession session(shell(R"(printf 'main\033[?1049h\033[H\033[?25l\aalt'; read x; printf '\033[?25h\033[?1049l')"));
-    ASSERT_TRUE(session.waitForText(1, 1, "alt")) << session.dump();
-    EXPECT_TRUE(session.alternateScreen());
-    EXPECT_FALSE(session.cursorVisible());
-    EXPECT_EQ(session.bells(), 1);
-
-    session.send("\n");
-    ASSERT_EQ(session.waitExit(), 0) << session.dump();
-    EXPECT_EQ(session.line(1), "main") << session.dump();
-    EXPECT_FALSE(session.alternateScreen());
-    EXPECT_TRUE(session.cursorVisible());
-}
-
 TEST(TerminalSession, HangUpReachesTheProgram) {
     TerminalSession session(shell("echo up; sleep 30"));
-    ASSERT_TRUE(session.waitForText(1, 1, "up")) << session.dump();
+    ASSERT_SCREEN(session, textAt(session, 1, 1, "up"));
     session.closeMaster();
-    EXPECT_EQ(session.waitExit(5s), 128 + SIGHUP) << session.dump();
+    EXPECT_SCREEN_WITHIN(session, 5s, exitStatusIs(session, 128 + SIGHUP));
 }
 
 TEST(TerminalSession, MissingProgramFailsAtStart) {

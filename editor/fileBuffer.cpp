@@ -48,13 +48,16 @@ LoadResult loadFile(const char* path, EditedFile& file) {
     file.path = path;
     file.fileBuffer = bytes;
     file.fileSize = static_cast<std::int32_t>(size);
+    file.unsavedEdits = false;
+    file.loadedPermissions = source.permissions;
     return LoadResult::loaded;
 }
 
 SaveResult saveFile(const EditedFile& file) {
     // Never emptied first: until every byte is written, the file keeps its old bytes
-    // beyond those written so far, and its length. A file deleted meanwhile comes back.
-    const int descriptor = openForSaving(file.path);
+    // beyond those written so far, and its length. A file deleted meanwhile comes back
+    // with the permissions it was loaded with.
+    const int descriptor = openForSaving(file.path, file.loadedPermissions);
     if (descriptor < 0) return SaveResult::cannotOpen;
 
     const auto size = static_cast<std::size_t>(file.fileSize);

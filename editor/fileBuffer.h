@@ -9,6 +9,10 @@ struct EditedFile {
     const char* path = nullptr;          // as given on the command line; every save reopens it
     std::uint8_t* fileBuffer = nullptr;  // exactly fileSize bytes, in file order
     std::int32_t fileSize = 0;
+    // A byte changed by value entry since the load or the last successful save: whatever
+    // ends the program, short of the user's own Esc, must keep the buffer first.
+    bool unsavedEdits = false;
+    std::uint32_t loadedPermissions = 0;  // a file deleted meanwhile is saved with these again
 };
 
 enum class LoadResult {

@@ -21,6 +21,7 @@ struct FileToLoad {
     int descriptor = -1;  // -1 when the path could not be opened
     FileKind kind = FileKind::unknown;
     std::int64_t size = -1;  // -1 when no size can be taken
+    std::uint32_t permissions = 0;  // its permission bits, for a save that must create it again
 };
 
 // Opens path for reading without waiting for a writer, so that a FIFO cannot hold the
@@ -41,8 +42,21 @@ std::uint8_t* allocateBlock(std::size_t size);
 void releaseBlock(std::uint8_t* block, std::size_t size);
 
 // Opens path for writing in place: the file keeps its bytes and length until they are
-// written over, and is created again when it has gone. -1 when it cannot be opened.
-int openForSaving(const char* path);
+// written over, and is created again, with exactly these permissions, when it has gone.
+// Never waits: -1 when it cannot be opened or is not something written in place (a FIFO,
+// a socket, a directory).
+int openForSaving(const char* path, std::uint32_t permissions);
+
+// Creates path as a new file that only its owner may read and write, never following a
+// link and never opening a file already there. -1, with errno set (EEXIST when the name
+// is taken), when it cannot.
+int createPrivateFile(const char* path);
+
+// Removes the name path; errors are ignored, since this only tidies up after a failure.
+void removeFile(const char* path);
+
+// Where temporary files go: $TMPDIR, or the system's usual place.
+const char* temporaryDirectory();
 
 // Writes all size bytes from the position on; false when a write fails part-way.
 bool writeFully(int descriptor, const std::uint8_t* bytes, std::size_t size);

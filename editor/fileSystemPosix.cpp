@@ -4,6 +4,7 @@
 #include "editor/bulkReadPosix.h"
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,6 +36,8 @@ FileToLoad openForLoading(const char* path) {
     file.descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file.descriptor < 0) return file;
     file.kind = kindOf(file.descriptor);
+    struct stat status;
+    if (fstat(file.descriptor, &status) == 0) file.permissions = status.st_mode & 07777;
     // Reads wait again, as a file being loaded whole must.
     fcntl(file.descriptor, F_SETFL, fcntl(file.descriptor, F_GETFL) & ~O_NONBLOCK);
     file.size = lseek(file.descriptor, 0, SEEK_END);
@@ -57,7 +60,51 @@ bool hasMoreBytes(int descriptor) {
     return count != 0;
 }
 
-int openForSaving(const char* path) { return open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666); }
+int openForSaving(const char* path, std::uint32_t permissions) {
+    // Without O_NONBLOCK a FIFO put in the file's place would hold the open until a reader
+    // came, with the ending signals blocked: nothing but SIGKILL would end the program.
+    constexpr int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int descriptor = open(path, flags);
+    if (descriptor < 0 && errno == ENOENT) {
+        // The umask must neither widen nor narrow the mode the file had.
+        descriptor = open(path, flags | O_CREAT | O_EXCL, 0600);
+        if (descriptor >= 0 && fchmod(descriptor, static_cast<mode_t>(permissions)) != 0) {
+            close(descriptor);
+            return -1;
+        }
+    }
+    if (descriptor < 0) return -1;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
+        close(descriptor);
+        return -1;
+    }
+    // Writes wait again, as a save that must write every byte needs.
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return descriptor;
+}
+
+int createPrivateFile(const char* path) {
+    constexpr mode_t ownerOnly = S_IRUSR | S_IWUSR;
+    const int descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, ownerOnly);
+    if (descriptor < 0) return -1;
+    // The umask could only have narrowed it; this makes the mode exact.
+    if (fchmod(descriptor, ownerOnly) != 0) {
+        const int error = errno;
+        close(descriptor);
+        unlink(path);
+        errno = error;
+        return -1;
+    }
+    return descriptor;
+}
+
+void removeFile(const char* path) { unlink(path); }
+
+const char* temporaryDirectory() {
+    const char* directory = std::getenv("TMPDIR");
+    return directory != nullptr && *directory != '\0' ? directory : "/tmp";
+}
 
 bool writeFully(int descriptor, const std::uint8_t* bytes, std::size_t size) {
     std::size_t total = 0;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include <fcntl.h>
@@ -37,6 +38,8 @@ FileToLoad openForLoading(const char* path) {
     file.descriptor = _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (file.descriptor < 0) return file;
     file.kind = kindOf(file.descriptor);
+    struct _stat64 status;
+    if (_fstat64(file.descriptor, &status) == 0) file.permissions = status.st_mode & (_S_IREAD | _S_IWRITE);
     file.size = _lseeki64(file.descriptor, 0, SEEK_END);
     _lseeki64(file.descriptor, 0, SEEK_SET);
     return file;
@@ -62,8 +65,31 @@ std::uint8_t* allocateBlock(std::size_t size) { return new (std::nothrow) std::u
 
 void releaseBlock(std::uint8_t* block, std::size_t) { delete[] block; }
 
-int openForSaving(const char* path) {
-    return _open(path, _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+int openForSaving(const char* path, std::uint32_t permissions) {
+    constexpr int flags = _O_WRONLY | _O_BINARY | _O_NOINHERIT;
+    int descriptor = _open(path, flags);
+    if (descriptor < 0 && errno == ENOENT) descriptor = _open(path, flags | _O_CREAT | _O_EXCL, static_cast<int>(permissions));
+    if (descriptor < 0) return -1;
+    const FileKind kind = kindOf(descriptor);
+    if (kind == FileKind::directory || kind == FileKind::stream || kind == FileKind::unknown) {
+        _close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+int createPrivateFile(const char* path) {
+    return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+void removeFile(const char* path) { _unlink(path); }
+
+const char* temporaryDirectory() {
+    for (const char* name : {"TMPDIR", "TEMP", "TMP"}) {
+        const char* directory = std::getenv(name);
+        if (directory != nullptr && *directory != '\0') return directory;
+    }
+    return ".";
 }
 
 bool writeFully(int descriptor, const std::uint8_t* bytes, std::size_t size) {

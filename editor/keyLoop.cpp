@@ -75,16 +75,16 @@ std::int32_t pageCount(std::int32_t fileSize) {
     return fileSize / bytesPerPage + (fileSize % bytesPerPage != 0 ? 1 : 0);
 }
 
-int keyLoop(EditedFile& file, std::int32_t pages) {
+LoopEnd keyLoop(EditedFile& file, std::int32_t pages) {
     CursorModel cursor;
     char valueText[valueTextCapacity] = {};
     for (;;) {
         drawStatusAndInputLines(cursor);
         const int key = readKeyByte();
-        if (key < 0) return 1;
+        if (key < 0) return {1, {}};
         // Codes compare as signed bytes: 128 to 255, the prefix 224 among them, match nothing.
         switch (static_cast<signed char>(key)) {
-        case escapeByte: return 0;
+        case escapeByte: return {0, {}};
         case keyUp: stepBack(cursor, file, cursor.row); break;
         case keyLeft: stepBack(cursor, file, cursor.column); break;
         case keyRight: stepForward(cursor, file, cursor.column, lastColumn, 1); break;
@@ -93,11 +93,11 @@ int keyLoop(EditedFile& file, std::int32_t pages) {
         case keyPageDown: previousPage(cursor, file); break;
         case keyEdit: valueEntry(valueText, file, cursor); break;
         case keySave:
-            // Written where the turn left the cursor, at the start of the input line.
+            // Its message goes where the turn left the cursor, at the start of the input line.
             if (const SaveResult saved = saveFile(file); saved != SaveResult::saved) {
-                terminalWrite(resultMessage(saved));
-                return 1;
+                return {1, resultMessage(saved)};
             }
+            file.unsavedEdits = false;
             break;
         default: break;
         }

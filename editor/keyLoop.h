@@ -5,11 +5,17 @@
 #include "editor/fileBuffer.h"
 
 #include <cstdint>
+#include <string_view>
 
-// Runs until Esc (returns 0), a failed save (returns 1, its message written on the input
-// line) or the terminal going away (returns 1). The first page must be on screen with its
-// first cell highlighted. Value entry changes the file's bytes.
-int keyLoop(EditedFile& file, std::int32_t pages);
+struct LoopEnd {
+    int status;                // 0 after Esc, 1 after a failed save or the end of key input
+    std::string_view message;  // a failed save's, to be written where the cursor stands
+};
+
+// Runs until Esc, a failed save, or the terminal going away or a signal ending key input.
+// The first page must be on screen with its first cell highlighted. Value entry changes
+// the file's bytes; a successful save marks them as saved.
+LoopEnd keyLoop(EditedFile& file, std::int32_t pages);
 
 // The number of pages that fileSize bytes fill, a partial page counting as one.
 std::int32_t pageCount(std::int32_t fileSize);

@@ -8,7 +8,9 @@
 #include "console/console.h"
 #include "console/terminal/terminal.h"
 #include "editor/fileBuffer.h"
+#include "editor/fileSystem.h"
 #include "editor/keyLoop.h"
+#include "editor/rescue.h"
 
 #include <string_view>
 
@@ -16,11 +18,24 @@ namespace {
 
 constexpr const char* noArgumentMessage = "No input file specified\n";
 constexpr const char* noTerminalMessage = "hexpage needs a terminal to read keys from\n";
+constexpr const char* noOutputTerminalMessage = "hexpage needs a terminal on standard output\n";
 
 int fail(std::string_view message, int status) {
     terminalWrite(message);
     terminalFlush();
     return status;
+}
+
+// The edits would be lost with the process: they go to a rescue file, and the line after
+// whatever stands on the input line says where, or why they could not be kept.
+void rescueEdits(const EditedFile& file, std::string_view message) {
+    if (message.empty() || message.back() != '\n') terminalWrite("\n");
+    const RescueResult rescue = keepEdits(file, temporaryDirectory());
+    if (rescue.kept) {
+        terminalPrintf("Edits kept in %s\n", rescue.path.c_str());
+    } else {
+        terminalPrintf("Edits not kept: %s\n", rescue.reason.c_str());
+    }
 }
 
 } // namespace
@@ -36,6 +51,12 @@ int main(int argc, char** argv) {
         releaseFile(file);
         return fail(noTerminalMessage, 1);
     }
+    // Drawn into a file, the screen would be invisible while s still saved.
+    if (!outputIsTerminal()) {
+        terminalRestore();
+        releaseFile(file);
+        return fail(noOutputTerminalMessage, 1);
+    }
 
     screenInit();
     printPage(0, file.fileBuffer, file.fileSize);
@@ -46,9 +67,12 @@ int main(int argc, char** argv) {
     // again.
     terminalPrintf("pt: %d\n", pages);
 
-    const int status = keyLoop(file, pages);
+    const LoopEnd end = keyLoop(file, pages);
+    terminalWrite(end.message);
+    // Esc is the user's say that the edits may go.
+    if (end.status != 0 && file.unsavedEdits) rescueEdits(file, end.message);
     terminalRestore();
     releaseFile(file);
     if (const int signal = endingSignal()) endBySignal(signal);
-    return status;
+    return end.status;
 }

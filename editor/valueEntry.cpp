@@ -49,7 +49,9 @@ void valueEntry(char* valueText, EditedFile& file, const CursorModel& cursor) {
     gotoxy(inputLineX, inputLineY);
     terminalWrite("Value: ");
     if (readToken(valueText, valueTextCapacity) && file.fileSize > 0) {
+        const std::uint8_t before = file.fileBuffer[cursor.cursorOffset];
         setValue(valueText, file.fileBuffer, cursor.cursorOffset);
+        if (file.fileBuffer[cursor.cursorOffset] != before) file.unsavedEdits = true;
     }
     printPage(cursor.page, file.fileBuffer, file.fileSize);
     setCursor(cursor.page, cursor.row, cursor.column, file.fileBuffer, file.fileSize);

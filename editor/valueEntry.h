@@ -22,5 +22,6 @@ void setValue(const char* valueText, std::uint8_t* fileBuffer, std::int32_t offs
 
 // Prompts on the input line, reads one token into valueText and stores its value at the
 // cursor, then draws the page again with the cursor on it. At end of input nothing is
-// stored; an empty file has no byte to store into.
+// stored; an empty file has no byte to store into. A byte that changes marks the file as
+// holding unsaved edits.
 void valueEntry(char* valueText, EditedFile& file, const CursorModel& cursor);

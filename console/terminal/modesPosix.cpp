@@ -84,6 +84,8 @@ bool terminalOpen() {
     return true;
 }
 
+bool outputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
+
 void terminalRestore() {
     terminalFlush();
     if (modesSaved) setModes(originalModes);

@@ -28,7 +28,8 @@ void takeModesAgain();
 // except while a read waits (see waitingSignalMask).
 void catchSignals();
 
-// True once an ending signal has asked the program to end.
+// True once an ending signal has asked the program to end, or one is pending now (it is
+// then taken). Every read asks before it takes input.
 bool endingRequested();
 
 // The signal mask to wait under: the ending signals let through.

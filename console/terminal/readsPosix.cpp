@@ -59,6 +59,7 @@ std::size_t readStandardInput(unsigned char* bytes, std::size_t capacity) {
 
 int readKeyByte() {
     terminalFlush();
+    if (endingRequested()) return -1;
     if (pendingKeyIndex < pendingKey.count) return pendingKey.bytes[pendingKeyIndex++];
     const int terminalFd = terminalDescriptor();
     for (;;) {
@@ -82,6 +83,7 @@ int readKeyByte() {
             pendingKeyIndex = 1;
             return key.bytes[0];
         }
+        if (endingRequested()) return -1;
     }
 }
 

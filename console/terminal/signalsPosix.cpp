@@ -1,12 +1,18 @@
 // The POSIX backend's signals.
 //
-// SIGTERM, SIGHUP, SIGINT and SIGQUIT only set a flag. They are held blocked except while
-// a read waits for input, so one that comes at any other moment is taken as soon as the
-// next wait begins, never lost between a look at the flag and a read that would block.
-// The reads give up when they see the flag, the key loop ends, and the entry gives the
-// terminal its modes back before it ends the process by the same signal. A signal
-// therefore never cuts a save short. SIGTSTP gives the terminal its modes back while the
-// process is stopped, and puts the program's own mode back when it continues.
+// Every signal sent from outside whose default action ends the process (SIGTERM, SIGHUP,
+// SIGINT, SIGQUIT, the user and timer signals, and the like) only sets a flag. They are
+// held blocked except while a read waits for input, and every read first looks for one
+// pending, so one that comes at any other moment is acted on before the next byte is
+// taken, queued input or not, and never lost between a look at the flag and a read that
+// would block. The reads give up, the key loop ends, and the entry keeps unsaved edits and
+// gives the terminal its modes back before it ends the process by the same signal. A
+// signal therefore never cuts a save short. SIGTSTP gives the terminal its modes back
+// while the process is stopped, and puts the program's own mode back when it continues.
+//
+// A fault or an abort cannot be finished cleanly: memory may be corrupt. Its handler only
+// gives the terminal its modes back, then lets the action that was there before (the
+// default, or a sanitizer's report) take the signal.
 
 #include "console/terminal/terminal.h"
 
@@ -21,7 +27,21 @@ namespace {
 // Read by the signal handlers.
 volatile std::sig_atomic_t caughtSignal = 0;
 
-constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int endingSignals[] = {
+    SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS};
+constexpr int faultCount = sizeof faultSignals / sizeof faultSignals[0];
+
+// The action each fault signal had before ours, taken again once the modes are back.
+struct sigaction previousFaultActions[faultCount];
 
 // The signal mask while a read waits: the ending signals let through.
 sigset_t waitingMask;
@@ -46,6 +66,16 @@ void actByDefault(int number) {
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
     raise(number);
     sigprocmask(SIG_BLOCK, &only, nullptr);
+}
+
+void onFault(int number) {
+    giveModesBack();
+    for (int i = 0; i < faultCount; ++i) {
+        if (faultSignals[i] == number) sigaction(number, &previousFaultActions[i], nullptr);
+    }
+    // A fault comes again when the handler returns to the instruction that caused it; a
+    // signal that was raised must be raised again. Either way the earlier action takes it.
+    raise(number);
 }
 
 void onSuspend(int) {
@@ -78,6 +108,10 @@ void catchSignals() {
 
     for (const int number : endingSignals) catchUnlessIgnored(number, onEndingSignal);
     catchUnlessIgnored(SIGTSTP, onSuspend);
+    for (int i = 0; i < faultCount; ++i) {
+        sigaction(faultSignals[i], nullptr, &previousFaultActions[i]);
+        if (previousFaultActions[i].sa_handler != SIG_IGN) catchSignal(faultSignals[i], onFault);
+    }
 
     // A write past a file-size limit, or to a terminal that has gone, must come back as
     // an error to report, not end the process on the spot.
@@ -85,7 +119,25 @@ void catchSignals() {
     catchSignal(SIGPIPE, SIG_IGN);
 }
 
-bool endingRequested() { return caughtSignal != 0; }
+bool endingRequested() {
+    if (caughtSignal != 0) return true;
+    // Blocked, a signal waits until a read waits, and a read with input queued never
+    // does: take one that is pending now. (A wait that finds input at once does not let
+    // a pending signal through either.)
+    sigset_t pending;
+    if (sigpending(&pending) != 0) return false;
+    for (const int number : endingSignals) {
+        if (sigismember(&pending, number) == 1) {
+            sigset_t only;
+            sigemptyset(&only);
+            sigaddset(&only, number);
+            int taken = 0;
+            if (sigwait(&only, &taken) == 0) caughtSignal = taken;
+            return true;
+        }
+    }
+    return false;
+}
 
 const sigset_t* waitingSignalMask() { return &waitingMask; }
 

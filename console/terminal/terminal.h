@@ -40,6 +40,9 @@ void terminalClearScreen();
 // changed, when the process has no controlling terminal.
 bool terminalOpen();
 
+// True when standard output, where the screen is drawn, is a terminal.
+bool outputIsTerminal();
+
 // Gives the terminal back the input modes it had before terminalOpen, after sending any
 // pending output. Safe to call more than once, and when terminalOpen failed.
 void terminalRestore();

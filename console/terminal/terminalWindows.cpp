@@ -145,6 +145,11 @@ bool terminalOpen() {
     return true;
 }
 
+bool outputIsTerminal() {
+    DWORD modes = 0;
+    return isConsole(GetStdHandle(STD_OUTPUT_HANDLE), modes);
+}
+
 void terminalRestore() {
     terminalFlush();
     setInputModes(originalInputModes);

@@ -1,7 +1,7 @@
 // When hexpage cannot load a file, has no terminal, or cannot save: the message a person
 // is left with and where it stands, the exit status, the terminal handed back in its own
-// modes, and a file that is never left shorter or half-replaced beyond what was really
-// written. Which files load and how saving treats them is the unit tests' business; here
+// modes, a file that is never left shorter or half-replaced beyond what was really
+// written, and edits that a failed save would lose kept in a rescue file. Which files load and how saving treats them is the unit tests' business; here
 // is what only the running program shows.
 #include "tests/endToEnd/hexpageScreen.h"
 
@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <source_location>
 #include <string>
@@ -37,6 +39,8 @@ void editFirstCell(TerminalSession& session, std::string_view hex,
     EXPECT_TRUE(allOf(cellShows(session, 0, 0, hex), highlightAt(session, 0, 0)));
 }
 
+enum class Rescue { none, beside, notKept };
+
 SessionOptions opening(const fs::path& path) {
     SessionOptions options;
     options.args = {path.string()};
@@ -49,6 +53,9 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
     const std::string shortReader = "/sys/kernel/mm/transparent_hugepage/enabled";
     // The 2 GiB file is sparse, so the boundary case costs no disk; nothing may be written into it.
     struct stat largeBefore{};
+    // Every failing save below follows one edit: the first byte becomes 41.
+    std::string edited = original;
+    edited[0] = '\x41';
 
     struct Failure {
         const char* what;
@@ -60,6 +67,8 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
         std::string message;
         int status;
         std::function<void(const TempFile&)> fileAfter = {};   // empty: the file as it was
+        // After a failed save, on the line below its message: where the edits were kept.
+        Rescue rescue = Rescue::none;
     } failures[] = {
         {"no argument", [](const TempFile&) { return SessionOptions{}; }, {}, "No input file specified\r\n", 2},
         {"a path that does not exist", [](const TempFile& file) { return opening(file.directory() / "missing"); }, {},
@@ -97,6 +106,21 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
              return options;
          },
          {}, "hexpage needs a terminal to read keys from\n", 1},
+        {"standard output redirected to a file",  // nothing reaches the terminal, and the file is left alone
+         [](const TempFile& file) {
+             SessionOptions options;
+             options.program = "/bin/sh";
+             options.args = {"-c", "exec \"$0\" \"$1\" > \"$2\"", HEXPAGE_BINARY, file.path().string(),
+                             (file.directory() / "out.txt").string()};
+             return options;
+         },
+         {}, "", 1,
+         [&](const TempFile& file) {
+             EXPECT_TRUE(fileHolds(file, original));
+             std::ifstream out(file.directory() / "out.txt", std::ios::binary);
+             const std::string written{std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>()};
+             EXPECT_EQ(written, "hexpage needs a terminal on standard output\n");
+         }},
 
         {"saving onto a directory that replaced the file",
          [](const TempFile& file) { return opening(file.path()); },
@@ -109,19 +133,31 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
          [](const TempFile& file) {
              EXPECT_TRUE(fs::is_directory(file.path()));
              EXPECT_TRUE(fs::is_empty(file.path()));
-         }},
+         },
+         Rescue::beside},
+        {"saving onto a FIFO that replaced the file",  // an open waiting for a reader hangs to the deadline
+         [](const TempFile& file) { return opening(file.path()); },
+         [](TerminalSession& session, const TempFile& file) {
+             editFirstCell(session, "41");
+             fs::remove(file.path());
+             EXPECT_EQ(mkfifo(file.path().c_str(), 0600), 0);
+         },
+         "Error while writing to file", 1, [](const TempFile& file) { EXPECT_TRUE(fs::is_fifo(file.path())); },
+         Rescue::beside},
         {"saving onto a read-only file",
          [](const TempFile& file) {
              SessionOptions options = opening(file.path());
-             // Root writes through a read-only mode, so the program runs as nobody.
+             // Root writes through a read-only mode, so the program runs as nobody, who
+             // may still create files beside it.
              options.unprivileged = geteuid() == 0;
+             fs::permissions(file.directory(), fs::perms::all);
              return options;
          },
          [](TerminalSession& session, const TempFile& file) {
              editFirstCell(session, "41");
              fs::permissions(file.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          },
-         "Error while writing to file", 1},
+         "Error while writing to file", 1, {}, Rescue::beside},
         {"a save stopped part way, as on a full disk or over a quota",
          [](const TempFile& file) {
              SessionOptions options = opening(file.path());
@@ -143,11 +179,13 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
              EXPECT_EQ(saved.substr(1024), original.substr(1024)) << "nothing lands past the limit";
              EXPECT_TRUE(saved[0] == original[0] || saved[0] == '\x41') << "byte 0 is " << int(saved[0]);
              EXPECT_EQ(saved.substr(1, 1023), original.substr(1, 1023));
-         }},
+         },
+         Rescue::notKept},  // the limit refuses the rescue file everywhere, too
     };
     for (const Failure& failure : failures) {
         SCOPED_TRACE(failure.what);
         TempFile file(original);
+        const OwnTemporaryDirectory temporary;
         const SessionOptions options = failure.start(file);
         if (options.args == std::vector{shortReader} && !fs::exists(shortReader)) continue;
         TerminalSession session(options);
@@ -157,6 +195,19 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
             failure.beforeSave(session, file);
             session.send("s");
             EXPECT_SCREEN(session, textAt(session, 21, 3, failure.message));
+        }
+        switch (failure.rescue) {
+        case Rescue::beside:
+            EXPECT_SCREEN(session, textAt(session, 22, 1, "Edits kept in " + rescueBeside(file).string()));
+            EXPECT_TRUE(rescueHolds(rescueBeside(file), edited));
+            break;
+        case Rescue::notKept:
+            EXPECT_SCREEN(session, textAt(session, 22, 1, "Edits not kept: "));
+            [[fallthrough]];
+        case Rescue::none:
+            EXPECT_EQ(rescuesIn(file.directory()), std::vector<std::string>{}) << "beside the file";
+            EXPECT_EQ(rescuesIn(temporary.path()), std::vector<std::string>{}) << "in TMPDIR";
+            break;
         }
         EXPECT_SCREEN(session, exitStatusIs(session, failure.status));
         // Nothing else: no clear-screen, no colours, no frame drawn before the failure.
@@ -171,6 +222,27 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
         else
             EXPECT_TRUE(fileHolds(file, original));
     }
+}
+
+// A key file deleted while it is edited must not come back readable by others.
+TEST(Failures, ADeletedFileIsSavedWithTheModeItWasLoadedWith) {
+    const std::string original = fileOf(300);
+    TempFile file(original);
+    fs::permissions(file.path(), fs::perms::owner_read | fs::perms::owner_write);
+    const mode_t umaskBefore = umask(0);  // the widest the program could be handed
+    TerminalSession session(opening(file.path()));
+    umask(umaskBefore);
+    requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn",
+                  std::source_location::current());
+    editFirstCell(session, "41");
+    fs::remove(file.path());
+    session.send("s" + esc);
+    EXPECT_SCREEN(session, exitStatusIs(session, 0));
+    EXPECT_EQ(fs::status(file.path()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    std::string edited = original;
+    edited[0] = '\x41';
+    EXPECT_TRUE(fileHolds(file, edited));
+    EXPECT_EQ(rescuesIn(file.directory()), std::vector<std::string>{}) << "a save that worked leaves no rescue";
 }
 
 } // namespace

@@ -9,6 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -145,6 +150,62 @@ struct Hexpage {
 
     TempFile file;
     TerminalSession session;
+};
+
+// The rescue file hexpage writes beside a file when it must end with edits unsaved.
+inline std::filesystem::path rescueBeside(const TempFile& file) {
+    return file.path().string() + ".hexpage-rescue";
+}
+
+// The rescue file exists, only its owner may read and write it, and it holds exactly
+// these bytes.
+inline testing::AssertionResult rescueHolds(const std::filesystem::path& rescue, std::string_view expected) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(rescue, error);
+    if (!fs::is_regular_file(status))
+        return testing::AssertionFailure() << "no rescue file " << rescue.string();
+    if ((status.permissions() & fs::perms::all) != (fs::perms::owner_read | fs::perms::owner_write))
+        return testing::AssertionFailure() << rescue.string() << " is open to more than its owner";
+    std::ifstream in(rescue, std::ios::binary);
+    const std::string actual{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (actual == expected) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << rescue.string() << " holds " << actual.size() << " bytes, expected "
+                                       << expected.size() << (actual.size() == expected.size() ? ", some differ" : "");
+}
+
+// Every rescue file in directory, by name.
+inline std::vector<std::string> rescuesIn(const std::filesystem::path& directory) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        if (entry.path().filename().string().find(".hexpage-rescue") != std::string::npos)
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+// Points every program started while it lives at a temporary directory of its own
+// (TMPDIR), open to every user, so a rescue file that falls back there is seen, and goes
+// with it.
+class OwnTemporaryDirectory {
+public:
+    OwnTemporaryDirectory() : folder_("", "placeholder") {
+        if (const char* previous = std::getenv("TMPDIR")) previous_ = previous;
+        std::filesystem::permissions(folder_.directory(), std::filesystem::perms::all);
+        setenv("TMPDIR", folder_.directory().c_str(), 1);
+    }
+    ~OwnTemporaryDirectory() {
+        if (previous_)
+            setenv("TMPDIR", previous_->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    OwnTemporaryDirectory(const OwnTemporaryDirectory&) = delete;
+    OwnTemporaryDirectory& operator=(const OwnTemporaryDirectory&) = delete;
+    const std::filesystem::path& path() const { return folder_.directory(); }
+
+private:
+    TempFile folder_;
+    std::optional<std::string> previous_;
 };
 
 // Types a value at the prompt as a person does: e, the prompt, the token and Enter, and

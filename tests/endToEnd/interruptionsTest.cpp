@@ -1,10 +1,13 @@
-// Whatever ends or interrupts hexpage, the terminal gets its modes back and the file
-// keeps every byte: signals, suspending, and the terminal going away.
+// Whatever ends or interrupts hexpage, the terminal gets its modes back, the file keeps
+// every byte, and edits not yet saved are kept in a rescue file beside it: signals,
+// suspending, and the terminal going away.
 #include "tests/endToEnd/hexpageScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <optional>
 #include <source_location>
 #include <termios.h>
 
@@ -28,13 +31,18 @@ testing::AssertionResult rawModes(const termios& modes) {
     return modesAre(modes, false, "echo, line editing and signal keys off");
 }
 
-// An edit made and not saved: whatever ends hexpage now must not write it.
+// An edit made and not saved: whatever ends hexpage now must not write it to the file.
 void editFirstByte(TerminalSession& screen, std::source_location caller = std::source_location::current()) {
     enterValue(screen, "ee", caller);
     EXPECT_TRUE(cellShows(screen, 0, 0, "EE"));
 }
 
-TEST(Interruptions, EndingSignalsGiveBackTheModesAndSaveNothing) {
+std::string withFirstByteEdited(std::string bytes) {
+    bytes[0] = '\xee';
+    return bytes;
+}
+
+TEST(Interruptions, EndingSignalsGiveBackTheModesSaveNothingAndKeepTheEdits) {
     const struct {
         const char* name;
         bool atPrompt;
@@ -47,6 +55,15 @@ TEST(Interruptions, EndingSignalsGiveBackTheModesAndSaveNothing) {
         {"SIGTERM at the prompt", true, SIGTERM, ""},
         {"Ctrl-C at the prompt", true, SIGINT, "\x03"},
         {"Ctrl-\\ at the prompt", true, SIGQUIT, "\x1c"},
+        {"SIGUSR1", false, SIGUSR1, ""},
+        {"SIGUSR2", false, SIGUSR2, ""},
+        {"SIGALRM", false, SIGALRM, ""},
+        {"SIGVTALRM", false, SIGVTALRM, ""},
+        {"SIGPROF", false, SIGPROF, ""},
+        {"SIGXCPU", false, SIGXCPU, ""},
+        {"SIGPWR", false, SIGPWR, ""},
+        {"SIGIO", false, SIGIO, ""},
+        {"SIGUSR1 at the prompt", true, SIGUSR1, ""},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -67,6 +84,54 @@ TEST(Interruptions, EndingSignalsGiveBackTheModesAndSaveNothing) {
         EXPECT_SCREEN(screen, exitStatusIs(screen, 128 + row.signal));
         EXPECT_TRUE(lineModes(screen.terminalModes()));
         EXPECT_EQ(run.file.bytes(), original);
+        EXPECT_TRUE(textAt(screen, 22, 1, "Edits kept in " + rescueBeside(run.file).string()));
+        EXPECT_TRUE(rescueHolds(rescueBeside(run.file), withFirstByteEdited(original)));
+    }
+}
+
+// A fault or an abort may have corrupted memory: nothing is written, but the terminal
+// still gets its modes back. Under a sanitizer its own report ends the program.
+TEST(Interruptions, FaultSignalsGiveBackTheModesAndWriteNothing) {
+    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::string original = fileOf(300);
+        Hexpage run(original);
+        TerminalSession& screen = run.session;
+        editFirstByte(screen);
+        kill(screen.pid(), signal);
+        const std::optional<int> status = screen.waitExit();
+        ASSERT_TRUE(status.has_value()) << "still running" << screen.dump();
+        EXPECT_NE(*status, 0);
+        EXPECT_TRUE(lineModes(screen.terminalModes()));
+        EXPECT_EQ(run.file.bytes(), original);
+        EXPECT_EQ(rescuesIn(run.file.directory()), std::vector<std::string>{});
+    }
+}
+
+// A signal is acted on before the next key is taken, however many wait, and during a
+// value read from an input that never ends. Without that, the Esc at the end of the
+// queue would end the program with 0, and the endless read would never end.
+TEST(Interruptions, AnEndingSignalActsDespiteQueuedInput) {
+    {
+        SCOPED_TRACE("4000 saves queued");
+        Hexpage run(fileOf(300));
+        run.session.send(std::string(4000, 's') + esc);
+        kill(run.session.pid(), SIGTERM);
+        EXPECT_SCREEN(run.session, exitStatusIs(run.session, 128 + SIGTERM));
+        EXPECT_TRUE(lineModes(run.session.terminalModes()));
+    }
+    {
+        SCOPED_TRACE("a value read from /dev/zero");
+        SessionOptions options;
+        options.stdinPath = "/dev/zero";
+        const std::string original = fileOf(300);
+        Hexpage run(original, options);
+        run.session.send("e");
+        ASSERT_SCREEN(run.session, promptShown(run.session));
+        kill(run.session.pid(), SIGTERM);
+        EXPECT_SCREEN(run.session, exitStatusIs(run.session, 128 + SIGTERM));
+        EXPECT_TRUE(lineModes(run.session.terminalModes()));
+        EXPECT_EQ(run.file.bytes(), original);
     }
 }
 
@@ -84,6 +149,7 @@ TEST(Interruptions, ClosingTheTerminalEndsTheProgramAndLeavesTheFile) {
         // someone while the terminal is still there is another matter (see above).
         EXPECT_SCREEN_WITHIN(screen, 2s, exitStatusIs(screen, 1));
         EXPECT_EQ(run.file.bytes(), original);
+        EXPECT_TRUE(rescueHolds(rescueBeside(run.file), withFirstByteEdited(original)));
     }
 }
 

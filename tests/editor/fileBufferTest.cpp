@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uid_t nobody = 65534;
+constexpr unsigned saveDeadlineSeconds = 10;
 
 // Descriptors this process holds: a load or save that forgets to close one shows here.
 std::size_t openDescriptors() {
@@ -71,6 +74,7 @@ ChildSave saveInChild(const EditedFile& file, const RestrictedSave& limits) {
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(101);
         // A write past the limit must fail, as it does in the program, not end the process.
         std::signal(SIGXFSZ, SIG_IGN);
+        alarm(saveDeadlineSeconds);  // a save that hangs ends here, and does not come back
         const std::size_t before = openDescriptors();
         const SaveResult result = saveFile(file);
         _exit(static_cast<int>(result) * 2 + (openDescriptors() != before ? 1 : 0));
@@ -194,13 +198,13 @@ TEST_F(FileBufferTest, SaveWritesTheBufferBackAtItsLength) {
     const struct {
         const char* what;
         std::function<void(const fs::path&)> meanwhile;
-        bool modeKept;
     } cases[] = {
-        {"left alone", [](const fs::path&) {}, true},
-        {"grown by someone else", [](const fs::path& path) { std::ofstream(path, std::ios::binary | std::ios::app) << "tail"; },
-         true},
-        {"deleted", [](const fs::path& path) { fs::remove(path); }, false},
+        {"left alone", [](const fs::path&) {}},
+        {"grown by someone else", [](const fs::path& path) { std::ofstream(path, std::ios::binary | std::ios::app) << "tail"; }},
+        // Created again with the mode it was loaded with, whatever the umask says.
+        {"deleted", [](const fs::path& path) { fs::remove(path); }},
     };
+    const mode_t umaskBefore = umask(0);
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
         const fs::path path = write("data", "0123456789");
@@ -214,9 +218,7 @@ TEST_F(FileBufferTest, SaveWritesTheBufferBackAtItsLength) {
         EXPECT_EQ(openDescriptors(), descriptors);
         ASSERT_TRUE(fs::is_regular_file(path));
         EXPECT_EQ(read(path), "012x456789");
-        if (row.modeKept) {
-            EXPECT_EQ(modeOf(path), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-        }
+        EXPECT_EQ(modeOf(path), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
         file.fileBuffer[9] = 'y';
         ASSERT_EQ(saveFile(file), SaveResult::saved) << "a second save opens the file again";
@@ -224,6 +226,7 @@ TEST_F(FileBufferTest, SaveWritesTheBufferBackAtItsLength) {
         releaseFile(file);
         fs::remove(path);
     }
+    umask(umaskBefore);
 }
 
 TEST_F(FileBufferTest, SaveThroughALinkWritesTheTargetAndKeepsTheLinkAndPermissions) {
@@ -269,6 +272,26 @@ TEST_F(FileBufferTest, SaveThatFailsSaysHowAndLeavesTheRestOfTheFile) {
              EXPECT_TRUE(fs::is_directory(path));
              EXPECT_TRUE(fs::is_empty(path));
          }},
+        // Opening either for writing would wait for a reader, for ever.
+        {"the file replaced by a FIFO",
+         [](const fs::path& path) {
+             fs::remove(path);
+             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+         },
+         {}, SaveResult::cannotOpen, [](const fs::path& path) { EXPECT_TRUE(fs::is_fifo(path)); }},
+        {"the file replaced by a socket",
+         [](const fs::path& path) {
+             fs::remove(path);
+             const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(path.string().size(), sizeof address.sun_path);
+             path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+             ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             listen(listener, 1);
+             // Left open: a listening socket is what a save could wait on.
+         },
+         {}, SaveResult::cannotOpen, [](const fs::path& path) { EXPECT_TRUE(fs::is_socket(path)); }},
         {"a read-only file", [&](const fs::path& path) { fs::permissions(path, readOnly); }, {.unprivileged = true},
          SaveResult::cannotOpen,
          [&](const fs::path& path) {

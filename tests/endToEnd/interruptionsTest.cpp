@@ -115,7 +115,10 @@ TEST(Interruptions, AnEndingSignalActsDespiteQueuedInput) {
     {
         SCOPED_TRACE("4000 saves queued");
         Hexpage run(fileOf(300));
+        const std::size_t drawn = run.session.output().size();
         run.session.send(std::string(4000, 's') + esc);
+        // A few turns done: the rest of the keys are surely queued by now.
+        ASSERT_TRUE(run.session.waitFor([&] { return run.session.output().size() > drawn + 1000; }));
         kill(run.session.pid(), SIGTERM);
         EXPECT_SCREEN(run.session, exitStatusIs(run.session, 128 + SIGTERM));
         EXPECT_TRUE(lineModes(run.session.terminalModes()));

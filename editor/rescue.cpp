@@ -53,7 +53,10 @@ std::string rescueName(std::string_view path, std::string_view directory, int at
         name += path.substr(slash == std::string_view::npos ? 0 : slash + 1);
     }
     name += rescueSuffix;
-    if (attempt > 0) name += "." + std::to_string(attempt);
+    if (attempt > 0) {
+        name += '.';
+        name += std::to_string(attempt);
+    }
     return name;
 }
 

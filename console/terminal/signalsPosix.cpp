@@ -1,7 +1,7 @@
 // The POSIX backend's signals.
 //
 // Every signal sent from outside whose default action ends the process (SIGTERM, SIGHUP,
-// SIGINT, SIGQUIT, the user and timer signals, and the like) only sets a flag. They are
+// SIGINT, SIGQUIT, the user, timer and real-time signals, and the like) only sets a flag. They are
 // held blocked except while a read waits for input, and every read first looks for one
 // pending, so one that comes at any other moment is acted on before the next byte is
 // taken, queued input or not, and never lost between a look at the flag and a read that
@@ -19,6 +19,7 @@
 #include "console/terminal/posix.h"
 
 #include <cerrno>
+#include <span>
 
 #include <termios.h>
 
@@ -27,7 +28,7 @@ namespace {
 // Read by the signal handlers.
 volatile std::sig_atomic_t caughtSignal = 0;
 
-constexpr int endingSignals[] = {
+constexpr int namedEndingSignals[] = {
     SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
 #ifdef SIGPWR
     SIGPWR,
@@ -36,6 +37,24 @@ constexpr int endingSignals[] = {
     SIGSTKFLT,
 #endif
 };
+
+// The named ones and the real-time signals, which also end a process unless caught; their
+// range is known only when the program runs.
+constexpr int endingSignalCapacity = 64;
+int endingSignalList[endingSignalCapacity];
+int endingSignalCount = 0;
+
+std::span<const int> endingSignals() {
+    if (endingSignalCount == 0) {
+        for (const int number : namedEndingSignals) endingSignalList[endingSignalCount++] = number;
+#ifdef SIGRTMIN
+        for (int number = SIGRTMIN; number <= SIGRTMAX && endingSignalCount < endingSignalCapacity; ++number) {
+            endingSignalList[endingSignalCount++] = number;
+        }
+#endif
+    }
+    return {endingSignalList, static_cast<std::size_t>(endingSignalCount)};
+}
 
 constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS};
 constexpr int faultCount = sizeof faultSignals / sizeof faultSignals[0];
@@ -100,13 +119,13 @@ void catchUnlessIgnored(int number, void (*handler)(int)) {
 void catchSignals() {
     sigset_t ending;
     sigemptyset(&ending);
-    for (const int number : endingSignals) sigaddset(&ending, number);
+    for (const int number : endingSignals()) sigaddset(&ending, number);
     sigset_t previous;
     sigprocmask(SIG_BLOCK, &ending, &previous);
     waitingMask = previous;
-    for (const int number : endingSignals) sigdelset(&waitingMask, number);
+    for (const int number : endingSignals()) sigdelset(&waitingMask, number);
 
-    for (const int number : endingSignals) catchUnlessIgnored(number, onEndingSignal);
+    for (const int number : endingSignals()) catchUnlessIgnored(number, onEndingSignal);
     catchUnlessIgnored(SIGTSTP, onSuspend);
     for (int i = 0; i < faultCount; ++i) {
         sigaction(faultSignals[i], nullptr, &previousFaultActions[i]);
@@ -126,7 +145,7 @@ bool endingRequested() {
     // a pending signal through either.)
     sigset_t pending;
     if (sigpending(&pending) != 0) return false;
-    for (const int number : endingSignals) {
+    for (const int number : endingSignals()) {
         if (sigismember(&pending, number) == 1) {
             sigset_t only;
             sigemptyset(&only);

@@ -52,6 +52,7 @@ TEST(Editing, EscDropsUnsavedEdits) {
     screen.send(esc);
     EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
     EXPECT_EQ(run.file.bytes(), original);
+    EXPECT_EQ(rescuesIn(run.file.directory()), std::vector<std::string>{}) << "Esc is the user's say";
 }
 
 TEST(Editing, TokensLeftOnALineServeTheNextPromptsAndBlankLinesDoNotEndOne) {

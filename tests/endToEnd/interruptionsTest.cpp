@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <source_location>
 #include <termios.h>
@@ -63,6 +64,8 @@ TEST(Interruptions, EndingSignalsGiveBackTheModesSaveNothingAndKeepTheEdits) {
         {"SIGXCPU", false, SIGXCPU, ""},
         {"SIGPWR", false, SIGPWR, ""},
         {"SIGIO", false, SIGIO, ""},
+        {"SIGRTMIN", false, SIGRTMIN, ""},
+        {"SIGRTMAX", false, SIGRTMAX, ""},
         {"SIGUSR1 at the prompt", true, SIGUSR1, ""},
     };
     for (const auto& row : cases) {
@@ -86,6 +89,48 @@ TEST(Interruptions, EndingSignalsGiveBackTheModesSaveNothingAndKeepTheEdits) {
         EXPECT_EQ(run.file.bytes(), original);
         EXPECT_TRUE(textAt(screen, 22, 1, "Edits kept in " + rescueBeside(run.file).string()));
         EXPECT_TRUE(rescueHolds(rescueBeside(run.file), withFirstByteEdited(original)));
+    }
+}
+
+// Only bytes that differ from what was loaded or last saved count as edits to keep.
+TEST(Interruptions, OnlyEditsNotYetSavedAreKept) {
+    const std::string original = fileOf(300);  // its first byte is 03
+    std::string edited = withFirstByteEdited(original);
+    const struct {
+        const char* name;
+        std::function<void(Hexpage&)> steps;
+        std::optional<std::string> kept;  // none: no rescue file
+    } cases[] = {
+        {"the value the byte already had", [](Hexpage& run) { enterValue(run.session, "3"); }, std::nullopt},
+        {"an edit saved",
+         [&](Hexpage& run) {
+             editFirstByte(run.session);
+             run.session.send("s");
+             ASSERT_SCREEN(run.session, fileHolds(run.file, edited));
+         },
+         std::nullopt},
+        {"an edit saved, then another",
+         [&](Hexpage& run) {
+             editFirstByte(run.session);
+             run.session.send("s");
+             ASSERT_SCREEN(run.session, fileHolds(run.file, edited));
+             run.session.send(right);
+             ASSERT_SCREEN(run.session, highlightAt(run.session, 0, 1));
+             enterValue(run.session, "44");
+         },
+         edited.substr(0, 1) + "\x44" + edited.substr(2)},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Hexpage run(original);
+        row.steps(run);
+        kill(run.session.pid(), SIGTERM);
+        EXPECT_SCREEN(run.session, exitStatusIs(run.session, 128 + SIGTERM));
+        if (row.kept) {
+            EXPECT_TRUE(rescueHolds(rescueBeside(run.file), *row.kept));
+        } else {
+            EXPECT_EQ(rescuesIn(run.file.directory()), std::vector<std::string>{});
+        }
     }
 }
 

@@ -154,16 +154,17 @@ TEST(Interruptions, FaultSignalsGiveBackTheModesAndWriteNothing) {
 }
 
 // A signal is acted on before the next key is taken, however many wait, and during a
-// value read from an input that never ends. Without that, the Esc at the end of the
-// queue would end the program with 0, and the endless read would never end.
+// value read from an input that never ends. Each save here writes 16 MiB and forces them
+// to disk, so 4000 of them cannot finish before the deadline (and the Esc after them would
+// end the program with 0); the read from /dev/zero would never end at all.
 TEST(Interruptions, AnEndingSignalActsDespiteQueuedInput) {
     {
         SCOPED_TRACE("4000 saves queued");
-        Hexpage run(fileOf(300));
+        Hexpage run(fileOf(16 << 20));
         const std::size_t drawn = run.session.output().size();
         run.session.send(std::string(4000, 's') + esc);
-        // A few turns done: the rest of the keys are surely queued by now.
-        ASSERT_TRUE(run.session.waitFor([&] { return run.session.output().size() > drawn + 1000; }));
+        // A turn done: the keys are queued by now, and the next save under way.
+        ASSERT_TRUE(run.session.waitFor([&] { return run.session.output().size() > drawn; }));
         kill(run.session.pid(), SIGTERM);
         EXPECT_SCREEN(run.session, exitStatusIs(run.session, 128 + SIGTERM));
         EXPECT_TRUE(lineModes(run.session.terminalModes()));

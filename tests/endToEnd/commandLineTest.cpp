@@ -37,7 +37,9 @@ TEST(CommandLine, VersionAndHelpGoToStandardOutputWithStatusZero) {
         options.controllingTerminal = false;   // standard output into output(), untouched by a terminal
         TerminalSession session(options);
         EXPECT_EQ(session.waitExit(), 0) << session.dump();
-        if (row.whole) EXPECT_EQ(session.output(), row.expectedStart);
+        if (row.whole) {
+            EXPECT_EQ(session.output(), row.expectedStart);
+        }
         EXPECT_TRUE(session.output().starts_with(row.expectedStart)) << session.output();
         EXPECT_TRUE(session.output().ends_with("\n")) << session.output();
     }

@@ -153,8 +153,10 @@ TEST(WindowsProgram, MovesTurnsPagesEntersAValueSavesAndEndsBySignal) {
     // Wine holds a lone Esc back, waiting for the rest of a sequence that never comes, so
     // the program is ended as a terminal's window closing or a kill would end it.
     ASSERT_EQ(kill(screen.pid(), SIGTERM), 0);
-    EXPECT_TRUE(screen.waitExit(wineTurn).has_value()) << screen.dump();
+    EXPECT_EQ(screen.waitExit(wineTurn), 128 + SIGTERM) << screen.dump();
     EXPECT_EQ(file.bytes(), edited) << "the saved bytes, the file's length unchanged";
+    const tcflag_t lineModes = ICANON | ECHO;
+    EXPECT_EQ(screen.terminalModes().c_lflag & lineModes, lineModes) << "the terminal has its line modes back";
 }
 
 } // namespace

@@ -70,12 +70,13 @@ int openForSaving(const char* path, std::uint32_t permissions) {
         descriptor = open(path, flags | O_CREAT | O_EXCL, 0600);
         if (descriptor >= 0 && fchmod(descriptor, static_cast<mode_t>(permissions)) != 0) {
             close(descriptor);
+            unlink(path);  // ours, and still empty
             return -1;
         }
     }
     if (descriptor < 0) return -1;
-    struct stat status;
-    if (fstat(descriptor, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
+    const FileKind kind = kindOf(descriptor);
+    if (kind != FileKind::regular && kind != FileKind::characterDevice && kind != FileKind::otherDevice) {
         close(descriptor);
         return -1;
     }

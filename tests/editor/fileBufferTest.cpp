@@ -254,6 +254,7 @@ TEST_F(FileBufferTest, SaveThatFailsSaysHowAndLeavesTheRestOfTheFile) {
     edited[0] = 'A';
     edited[1152] = 'Z';
     const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    int fifoReader = -1;
 
     const struct {
         const char* what;
@@ -279,6 +280,18 @@ TEST_F(FileBufferTest, SaveThatFailsSaysHowAndLeavesTheRestOfTheFile) {
              ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
          },
          {}, SaveResult::cannotOpen, [](const fs::path& path) { EXPECT_TRUE(fs::is_fifo(path)); }},
+        {"the file replaced by a FIFO that a reader holds open",  // the open succeeds; what it opened is refused
+         [&](const fs::path& path) {
+             fs::remove(path);
+             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+             fifoReader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+             ASSERT_GE(fifoReader, 0);
+         },
+         {}, SaveResult::cannotOpen,
+         [&](const fs::path& path) {
+             EXPECT_TRUE(fs::is_fifo(path));
+             close(fifoReader);
+         }},
         {"the file replaced by a socket",
          [](const fs::path& path) {
              fs::remove(path);

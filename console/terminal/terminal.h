@@ -51,9 +51,11 @@ int readKeyByte();
 
 // Reads one white-space-delimited token from standard input into text (capacity bytes,
 // zero-terminated), taking at most capacity - 1 characters and dropping the rest of a
-// longer token. When standard input is a terminal, its own line editing and echo are in
-// force during the read. False when input ended before a token, or a signal asked the
-// program to end during the read; the text is then not to be used.
+// longer token. When standard input is the terminal, the line is edited and echoed as
+// it is typed (Esc erases it) and the read takes nothing past the end of the line that
+// holds the token: keys typed after it stay queued for readKeyByte. False when input
+// ended before a token (Ctrl-D on an empty line), or a signal asked the program to end
+// during the read; the text is then not to be used.
 bool readToken(char* text, std::size_t capacity);
 
 // The signal that asked the program to end since terminalOpen, or 0. A hang-up that came

@@ -3,7 +3,7 @@
 //   hexpage FILE
 //
 // Exit status: 0 after Esc; 1 when the file cannot be loaded or saved, or there is no
-// terminal; 2 when no file is named.
+// terminal, or it is too small for the screen; 2 when no file is named.
 
 #include "console/console.h"
 #include "console/terminal/terminal.h"
@@ -35,6 +35,13 @@ int main(int argc, char** argv) {
     if (!terminalOpen()) {
         releaseFile(file);
         return fail(noTerminalMessage, 1);
+    }
+    if (const TerminalSize size = terminalSize(); !screenFits(size.columns, size.lines)) {
+        terminalRestore();
+        releaseFile(file);
+        terminalPrintf("hexpage needs a terminal of at least %d columns and %d lines\n", screenColumns, screenLines);
+        terminalFlush();
+        return 1;
     }
 
     screenInit();

@@ -26,8 +26,18 @@ void terminalMoveCursor(int x, int y);
 // green, yellow, blue, magenta, cyan, white) with a bright flag each.
 void terminalSelectColors(int foreground, bool brightForeground, int background, bool brightBackground);
 
-// Every cell blank in the background now selected, the cursor at the top left.
+// Every cell blank in the background now selected, the cursor at the top left. Where the
+// terminal's erase may leave cells in its default background (no back-colour erase, as
+// GNU screen by default), each cell of the screen is written blank as well.
 void terminalClearScreen();
+
+// The terminal's size in columns and lines, as it reports it once terminalOpen has
+// succeeded; 0 by 0 when it does not say.
+struct TerminalSize {
+    int columns = 0;
+    int lines = 0;
+};
+TerminalSize terminalSize();
 
 // ---- Keys and tokens -----------------------------------------------------------------
 

@@ -54,6 +54,15 @@ TEST(Screen, FirstScreenOfAShortFile) {
     EXPECT_EQ(screen.line(21), "");
     EXPECT_EQ(formOf(screen.cell(21, 3)), "text") << "the cleared input line takes the text colours";
     EXPECT_EQ(screen.cursor(), (std::pair{3, 21}));
+
+    // Every cell of the terminal but the highlight, past the frame too, on the text
+    // colours' background, whether or not the terminal's erase paints it.
+    for (int line = 1; line <= 24; ++line) {
+        for (int column = 1; column <= 80; ++column) {
+            if (formOf(screen.cell(line, column)) == "cursor") continue;
+            ASSERT_EQ(screen.cell(line, column).background, black) << "line " << line << ", column " << column;
+        }
+    }
 }
 
 TEST(Screen, EmptyFileShowsOnlyFillerAndACursorThatCannotMove) {

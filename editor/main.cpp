@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/terminal/terminal.h"
+#include "editor/commandLine.h"
 #include "editor/fileBuffer.h"
 #include "editor/keyLoop.h"
 
@@ -26,6 +27,7 @@ int fail(std::string_view message, int status) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> status = answerCommandLineRequest(argc, argv)) return *status;
     if (argc <= 1) return fail(noArgumentMessage, 2);
 
     EditedFile file;

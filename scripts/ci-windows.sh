@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Cross-compiles the Windows console build with MinGW-w64 and runs it under Wine for what
-# needs no console: the message and exit status without a file name, and with a missing file.
+# Cross-compiles the Windows console build with MinGW-w64 and runs it under Wine: first for
+# what needs no console (the message and exit status without a file name, and with a
+# missing file), then on a pseudo-terminal, its screen read back as the POSIX end-to-end
+# tests read theirs (the WindowsProgram tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-packages.sh cmake make g++-mingw-w64-x86-64-win32 wine wine64
+bash scripts/install-packages.sh cmake make g++-mingw-w64-x86-64-win32 wine wine64 \
+    build-essential pkg-config libgtest-dev libvterm-dev
 cmake --workflow --preset windows
+# The end-to-end harness is the test build's; only its tests are needed.
+cmake --preset test >/dev/null
+cmake --build --preset test --target endToEndTests
 
 # A prefix of its own, so nothing of the machine's is touched; no debug chatter, and no
 # offer to install the .NET and HTML runtimes, which would wait for a dialog.
 WINEPREFIX="$(mktemp -d)"
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+# Wine's first start in a new prefix takes tens of seconds; done once here, it is not
+# paid inside a test's deadline.
+echo "making the Wine prefix"
+timeout 300 wineboot --init >/dev/null 2>&1
+timeout 300 wineserver --wait
 
 failures=0
 
@@ -35,5 +46,18 @@ check() {
 
 check "no file named: message and status 2" $'No input file specified\n' 2
 check "missing file: message and status 1" 'Invalid input file' 1 "no such file.bin"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)"
+check "--version: the project's version and status 0" "hexpage $version"$'\n' 0 --version
+
+# A skipped test here would be a check that silently did not happen.
+if HEXPAGE_WINDOWS_PROGRAM="$PWD/build/windows/hexpage.exe" timeout 600 \
+    build/test/tests/endToEndTests --gtest_filter='WindowsProgram.*' | tee "$WINEPREFIX/tests"; then
+    if grep -q '^\[  SKIPPED \]' "$WINEPREFIX/tests"; then
+        echo "FAILED: a WindowsProgram test was skipped"
+        failures=$((failures + 1))
+    fi
+else
+    failures=$((failures + 1))
+fi
 
 ((failures == 0))

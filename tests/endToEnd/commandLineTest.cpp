@@ -1,0 +1,75 @@
+// What hexpage answers to --version and --help, and that a file of either name still opens.
+#include "tests/endToEnd/hexpageScreen.h"
+#include "tests/endToEnd/screenWait.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace hexpageScreen;
+
+// The child inherits the working directory; the test's own comes back afterwards.
+struct WorkingDirectory {
+    explicit WorkingDirectory(const std::filesystem::path& directory) : previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(directory);
+    }
+    ~WorkingDirectory() { std::filesystem::current_path(previous); }
+    std::filesystem::path previous;
+};
+
+TEST(CommandLine, VersionAndHelpGoToStandardOutputWithStatusZero) {
+    const struct {
+        const char* argument;
+        std::string expectedStart;
+        bool whole;   // the output is exactly expectedStart
+    } cases[] = {
+        {"--version", "hexpage " HEXPAGE_VERSION "\n", true},
+        {"--help", "Usage: hexpage FILE\n", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.argument);
+        SessionOptions options;
+        options.args = {row.argument};
+        options.controllingTerminal = false;   // standard output into output(), untouched by a terminal
+        TerminalSession session(options);
+        EXPECT_EQ(session.waitExit(), 0) << session.dump();
+        if (row.whole) {
+            EXPECT_EQ(session.output(), row.expectedStart);
+        }
+        EXPECT_TRUE(session.output().starts_with(row.expectedStart)) << session.output();
+        EXPECT_TRUE(session.output().ends_with("\n")) << session.output();
+    }
+}
+
+TEST(CommandLine, AFileNamedLikeARequestIsOpenedAndSaved) {
+    for (const char* name : {"--help", "--version"}) {
+        SCOPED_TRACE(name);
+        TempFile file(fileOf(20), name);
+        const WorkingDirectory inFileDirectory(file.directory());
+        SessionOptions options;
+        options.args = {name};
+        TerminalSession session(options);
+        ASSERT_SCREEN(session, firstScreenDrawn(session));
+        EXPECT_EQ(cellText(session, 0, 2), "0D") << "the file's bytes, not a usage text";
+        EXPECT_EQ(cellForm(session, 1, 4), "filler") << "20 bytes end in the second row";
+
+        session.send(right);
+        ASSERT_SCREEN(session, allOf(highlightAt(session, 0, 1), turnDone(session)));
+        enterValue(session, "c3");
+        EXPECT_EQ(cellText(session, 0, 1), "C3");
+        session.send("s");
+        std::string expected = fileOf(20);
+        expected[1] = '\xc3';
+        ASSERT_SCREEN(session, fileHolds(file, expected));
+        session.send(esc);
+        EXPECT_SCREEN(session, exitStatusIs(session, 0));
+        EXPECT_EQ(file.bytes(), expected);
+    }
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// hexpage.exe, the Windows console build, under Wine on a pseudo-terminal: Wine's console
+// carries out the program's console calls and draws them on the terminal, and reads the
+// terminal's key sequences back as console keys. HEXPAGE_WINDOWS_PROGRAM names the .exe
+// (scripts/ci-windows.sh sets it, and WINEPREFIX with a prefix made beforehand); without
+// it there is nothing to check. Wine's start is slow on a busy machine, hence the long
+// deadlines: they bound a hang, they do not time anything.
+#include "tests/endToEnd/hexpageScreen.h"
+#include "tests/endToEnd/screenWait.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace hexpageScreen;
+using namespace std::chrono_literals;
+
+constexpr auto wineStart = 180s;
+constexpr auto wineTurn = 30s;
+
+const char* windowsProgram() {
+    const char* program = std::getenv("HEXPAGE_WINDOWS_PROGRAM");
+    return program != nullptr && *program != '\0' ? program : nullptr;
+}
+
+// The wine launcher on the PATH, as a shell would find it.
+std::string wineLauncher() {
+    const char* path = std::getenv("PATH");
+    std::istringstream directories(path != nullptr ? path : "");
+    for (std::string directory; std::getline(directories, directory, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(directory) / "wine";
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return {};
+}
+
+SessionOptions underWine() {
+    SessionOptions options;
+    options.program = wineLauncher();
+    options.args = {windowsProgram()};
+    return options;
+}
+
+// Wine draws the console's black background as the terminal's own background for as long
+// as nothing else was drawn on that line before (it starts out assuming the two agree),
+// so black is read as either; every other colour is sent as it is.
+std::string wineForm(ScreenCell cell) {
+    if (cell.background == defaultColour) cell.background = black;
+    return formOf(cell);
+}
+
+std::string wineCellForm(const TerminalSession& session, int row, int column) {
+    const std::string first = wineForm(session.cell(cellLine(row), cellColumn(column)));
+    const std::string second = wineForm(session.cell(cellLine(row), cellColumn(column) + 1));
+    return first == second ? first : first + "/" + second;
+}
+
+#define SKIP_WITHOUT_WINDOWS_PROGRAM()                                                                 \
+    if (windowsProgram() == nullptr) GTEST_SKIP() << "HEXPAGE_WINDOWS_PROGRAM names no hexpage.exe"; \
+    if (wineLauncher().empty()) GTEST_SKIP() << "no wine on the PATH"
+
+TEST(WindowsProgram, FirstScreenHasTheLayoutAndColours) {
+    SKIP_WITHOUT_WINDOWS_PROGRAM();
+    TempFile file(fileOf(200));
+    SessionOptions options = underWine();
+    options.args.push_back(file.path().string());
+    TerminalSession screen(options);
+    // Wine's first draw comes in many small writes, after a slow start.
+    ASSERT_SCREEN_WITHIN(screen, wineStart, firstScreenDrawn(screen));
+
+    EXPECT_EQ(screen.line(1), "    00  01  02  03  04  05  06  07  08  09  0A  0B  0C  0D  0E  0F");
+    EXPECT_EQ(screen.text(3, 1, 2), "00");
+    EXPECT_EQ(screen.text(17, 1, 2), "07");
+    EXPECT_EQ(screen.text(3, 7, 5), "pt: 2") << "the page count, behind the first cell";
+    EXPECT_EQ(statusLine(screen), "Page: 1   ");
+    EXPECT_EQ(wineForm(screen.cell(1, 5)), "text");
+    EXPECT_EQ(wineForm(screen.cell(17, 1)), "text");
+    EXPECT_EQ(wineForm(screen.cell(19, 3)), "text");
+
+    EXPECT_EQ(cellText(screen, 0, 0), "03");
+    EXPECT_EQ(wineCellForm(screen, 0, 0), "cursor");
+    EXPECT_EQ(cellText(screen, 7, 15), "7E");   // byte 127: 127 * 5 + 3, low byte
+    EXPECT_EQ(wineCellForm(screen, 7, 15), "data");
+    EXPECT_EQ(wineCellForm(screen, 3, 2), "data");
+    EXPECT_TRUE(highlightAt(screen, 0, 0));
+}
+
+TEST(WindowsProgram, MovesTurnsPagesEntersAValueSavesAndEndsBySignal) {
+    SKIP_WITHOUT_WINDOWS_PROGRAM();
+    const std::string original = fileOf(200);
+    TempFile file(original);
+    SessionOptions options = underWine();
+    options.args.push_back(file.path().string());
+    TerminalSession screen(options);
+    // Wine's first draw comes in many small writes, after a slow start.
+    ASSERT_SCREEN_WITHIN(screen, wineStart, firstScreenDrawn(screen));
+
+    // Wine's console reads an xterm's sequences for these keys.
+    const struct {
+        const char* name;
+        std::string keys;
+        int row, column;
+        std::string status;
+    } steps[] = {
+        {"Right", right, 0, 1, "Page: 1"}, {"Down", down, 1, 1, "Page: 1"},  {"Left", left, 1, 0, "Page: 1"},
+        {"Up", up, 0, 0, "Page: 1"},       {"Down", down, 1, 0, "Page: 1"},  {"Page Up", pageUp, 0, 0, "Page: 2"},
+        {"Right", right, 0, 1, "Page: 2"}, {"Right", right, 0, 2, "Page: 2"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        screen.send(step.keys);
+        ASSERT_SCREEN_WITHIN(screen, wineTurn,
+                             allOf(highlightAt(screen, step.row, step.column), textAt(screen, 19, 3, step.status),
+                                   turnDone(screen)));
+    }
+    // Page 2 holds bytes 128 to 199: its row 4 ends the data after 8 cells.
+    EXPECT_EQ(cellText(screen, 0, 0), "83");
+    EXPECT_EQ(wineCellForm(screen, 4, 7), "data");
+    EXPECT_EQ(wineCellForm(screen, 4, 8), "filler");
+    EXPECT_EQ(wineCellForm(screen, 7, 15), "filler");
+    EXPECT_EQ(cellText(screen, 4, 8), "00");
+
+    screen.send("e");
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, textAt(screen, 21, 3, "Value: "));
+    screen.send("4f\r");
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(cellShows(screen, 0, 2, "4F"), turnDone(screen)));
+    EXPECT_TRUE(highlightAt(screen, 0, 2));
+    EXPECT_EQ(file.bytes(), original) << "nothing reaches the file before s";
+
+    std::string edited = original;
+    edited[130] = '\x4f';
+    screen.send("s");
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, fileHolds(file, edited));
+
+    // Wine holds a lone Esc back, waiting for the rest of a sequence that never comes, so
+    // the program is ended as a terminal's window closing or a kill would end it.
+    ASSERT_EQ(kill(screen.pid(), SIGTERM), 0);
+    EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 128 + SIGTERM));
+    EXPECT_EQ(file.bytes(), edited) << "the saved bytes, the file's length unchanged";
+    const tcflag_t lineModes = ICANON | ECHO;
+    EXPECT_EQ(screen.terminalModes().c_lflag & lineModes, lineModes) << "the terminal has its line modes back";
+}
+
+} // namespace

@@ -24,6 +24,21 @@ inline constexpr std::int32_t inputLineX = 3;
 inline constexpr std::int32_t inputLineY = 21;
 inline constexpr std::int32_t inputLineWidth = 30;
 
+// The grid: each cell is two digits and two blanks wide, and its rows stand on every
+// other line.
+inline constexpr std::int32_t firstGridColumn = 5;
+inline constexpr std::int32_t firstGridLine = 3;
+inline constexpr std::int32_t cellWidth = 4;
+
+// What the screen reaches: the header and every row end at the last cell's trailing
+// blanks, and Enter at the prompt takes the cursor to the line below the input line. A
+// smaller terminal would wrap the rows and scroll.
+inline constexpr std::int32_t screenColumns = firstGridColumn - 1 + bytesPerRow * cellWidth;
+inline constexpr std::int32_t screenLines = inputLineY + 1;
+
+// The screen fits a terminal of this size; one that reports 0 by 0 has not said, and is trusted.
+bool screenFits(std::int32_t columns, std::int32_t lines);
+
 // ---- Primitives -----------------------------------------------------------------------
 
 // Moves the cursor to column x, line y.

@@ -4,15 +4,12 @@
 
 namespace {
 
-constexpr std::int32_t firstGridLine = 3;
-constexpr std::int32_t firstGridColumn = 5;
-
 // The cell that carries the highlight, by row and column only: a page turn keeps it,
 // so the first setCursor on the new page repaints that position there.
 std::int32_t rowOld = 0;
 std::int32_t columnOld = 0;
 
-std::int32_t cellX(std::int32_t column) { return firstGridColumn + 4 * column; }
+std::int32_t cellX(std::int32_t column) { return firstGridColumn + cellWidth * column; }
 std::int32_t cellY(std::int32_t row) { return firstGridLine + 2 * row; }
 
 std::int32_t offsetOf(std::int32_t page, std::int32_t row, std::int32_t column) {
@@ -31,6 +28,11 @@ void drawCell(std::int32_t offset, const std::uint8_t* fileBuffer, std::int32_t 
 }
 
 } // namespace
+
+bool screenFits(std::int32_t columns, std::int32_t lines) {
+    if (columns == 0 && lines == 0) return true;
+    return columns >= screenColumns && lines >= screenLines;
+}
 
 void screenInit() {
     setColor(colorText);

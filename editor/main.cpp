@@ -3,7 +3,7 @@
 //   hexpage FILE
 //
 // Exit status: 0 after Esc; 1 when the file cannot be loaded or saved, or there is no
-// terminal; 2 when no file is named.
+// terminal, or it is too small for the screen; 2 when no file is named.
 
 #include "console/console.h"
 #include "console/terminal/terminal.h"
@@ -13,6 +13,7 @@
 #include "editor/keyLoop.h"
 #include "editor/rescue.h"
 
+#include <string>
 #include <string_view>
 
 namespace {
@@ -25,6 +26,13 @@ int fail(std::string_view message, int status) {
     terminalWrite(message);
     terminalFlush();
     return status;
+}
+
+// The terminal cannot show the screen: it gets its modes back before the word why.
+int refuseTerminal(EditedFile& file, std::string_view message) {
+    terminalRestore();
+    releaseFile(file);
+    return fail(message, 1);
 }
 
 // The edits would be lost with the process: they go to a rescue file, and the line after
@@ -54,10 +62,11 @@ int main(int argc, char** argv) {
         return fail(noTerminalMessage, 1);
     }
     // Drawn into a file, the screen would be invisible while s still saved.
-    if (!outputIsTerminal()) {
-        terminalRestore();
-        releaseFile(file);
-        return fail(noOutputTerminalMessage, 1);
+    if (!outputIsTerminal()) return refuseTerminal(file, noOutputTerminalMessage);
+    // Rows would wrap and the prompt land in the grid.
+    if (const TerminalSize size = terminalSize(); !screenFits(size.columns, size.lines)) {
+        return refuseTerminal(file, "hexpage needs a terminal of at least " + std::to_string(screenColumns) +
+                                        " columns and " + std::to_string(screenLines) + " lines\n");
     }
 
     screenInit();

@@ -3,12 +3,19 @@
 // only the bytes' way out and in differs. Nothing outside the terminal layer includes this.
 #pragma once
 
+#include "console/terminal/terminal.h"
+
 #include <cstddef>
 #include <string_view>
 
 // Sends bytes to standard output, in as few writes as it accepts (one, normally), and
 // returns when all are sent or the output has gone away, which drops what is left.
 void sendToTerminal(std::string_view bytes);
+
+// The screen a clear must also write blank cell by cell: the terminal's size where its
+// erase may leave the default background, 0 by 0 where the erase itself paints every
+// cell in the colours selected.
+TerminalSize sizeToPaintOnClear();
 
 // Waits for standard input and reads what it has into bytes; returns how many came, or 0
 // at the end of input, on an error, or when the program is asked to end.

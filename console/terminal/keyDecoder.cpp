@@ -184,11 +184,9 @@ KeyBytes decodeByte(KeyDecoder& decoder, unsigned char byte) {
 }
 
 KeyBytes decodePause(KeyDecoder& decoder) {
-    if (!decoderAwaitsPause(decoder)) return nothing();
+    const bool escapeAlone = decoder.stage == DecoderStage::escape || decoder.stage == DecoderStage::metaEscape;
     decoder = KeyDecoder{};
-    return plainByte(escapeByte);
+    return escapeAlone ? plainByte(escapeByte) : nothing();
 }
 
-bool decoderAwaitsPause(const KeyDecoder& decoder) {
-    return decoder.stage == DecoderStage::escape || decoder.stage == DecoderStage::metaEscape;
-}
+bool decoderAwaitsPause(const KeyDecoder& decoder) { return decoder.stage != DecoderStage::ground; }

@@ -4,8 +4,9 @@
 // for a key of its own.
 //
 // The decoder is pure: it holds its place in a sequence in plain data, reads no input
-// and keeps no clock. The reader feeds it one byte at a time and, while it waits to
-// learn whether an ESC stands alone, tells it when the wait ran out.
+// and keeps no clock. The reader feeds it one byte at a time and, whenever the decoder
+// holds part of a key, waits only a short while for the next byte and tells it when
+// that wait ran out.
 #pragma once
 
 #include "console/terminal/keys.h"
@@ -39,10 +40,11 @@ struct KeyBytes {
 // Feeds one byte that the terminal sent.
 KeyBytes decodeByte(KeyDecoder& decoder, unsigned char byte);
 
-// Tells the decoder that no further byte came while decoderAwaitsPause said it waits:
-// the ESC it holds was the Esc key itself.
+// Tells the decoder that no further byte came while decoderAwaitsPause said it waits.
+// An ESC it holds was the Esc key itself (Esc pressed twice counts once); a sequence
+// begun with ESC [ or ESC O and left unfinished, such as Alt-[, is dropped whole and
+// delivers nothing, so the next byte starts a key of its own.
 KeyBytes decodePause(KeyDecoder& decoder);
 
-// True while the decoder holds an ESC that a following byte could still turn into a
-// sequence; the reader then waits only a short while for that byte.
+// True while the decoder holds part of a key, which only a following byte can finish.
 bool decoderAwaitsPause(const KeyDecoder& decoder);

@@ -1,6 +1,6 @@
 // The POSIX backend's terminal modes: opening the controlling terminal, the raw modes of
-// the key read, the line modes of the token read, and giving the terminal back the modes
-// it had.
+// the key read, the modes of the token read, and giving the terminal back the modes it
+// had.
 //
 // Keys come from the controlling terminal (/dev/tty) through our own open of it, which
 // does not block; standard input and output keep theirs.
@@ -39,21 +39,25 @@ termios rawModes() {
     return modes;
 }
 
-// The terminal's own line editing and echo, for typing a value.
-termios lineModes() {
-    termios modes = originalModes;
-    modes.c_iflag |= ICRNL;
-    modes.c_lflag |= ECHO | ECHOE | ECHOK | ICANON;
-    modes.c_oflag |= OPOST | ONLCR;
+// Raw, with the signal keys the person is used to at a line.
+termios tokenReadModes() {
+    termios modes = rawModes();
+    modes.c_lflag |= ISIG;
     return modes;
 }
+
+// Standard input is the very terminal the keys come from, not a file, a pipe or another
+// terminal. Our descriptor was opened through /dev/tty, whose device number is its own,
+// so the test is the one a terminal answers only for its own session: whether it is the
+// controlling terminal.
+bool standardInputIsOurTerminal() { return isatty(STDIN_FILENO) && tcgetsid(STDIN_FILENO) == getsid(0); }
 
 } // namespace
 
 int terminalDescriptor() { return terminalFd; }
 
 bool enterTokenModes() {
-    if (!modesSaved || !isatty(STDIN_FILENO)) return false;
+    if (!modesSaved || !standardInputIsOurTerminal()) return false;
     tokenModeActive = 1;
     setModes(tokenModes);
     return true;
@@ -62,6 +66,11 @@ bool enterTokenModes() {
 void leaveTokenModes() {
     tokenModeActive = 0;
     setModes(keyModes);
+}
+
+LineEditingKeys lineEditingKeys() {
+    return {originalModes.c_cc[VERASE], originalModes.c_cc[VKILL], originalModes.c_cc[VWERASE],
+            originalModes.c_cc[VEOF]};
 }
 
 void giveModesBack() { setModes(originalModes); }
@@ -77,7 +86,7 @@ bool terminalOpen() {
     }
     terminalFd = fd;
     keyModes = rawModes();
-    tokenModes = lineModes();
+    tokenModes = tokenReadModes();
     modesSaved = true;
     catchSignals();
     setModes(keyModes);

@@ -6,7 +6,9 @@
 //   SGR  ESC [ 0 ; fg ; bg m     reset, then foreground 30-37 or 90-97 and
 //                                background 40-47 or 100-107; never the default colours,
 //                                and nothing of the colours before carries over
-//   ED   ESC [ 2 J               erase the whole screen in the current background
+//   ED   ESC [ 2 J               erase the whole screen in the current background; a
+//                                terminal without back-colour erase uses its default
+//                                background instead, so the clear also writes blanks
 
 #include "console/terminal/terminal.h"
 
@@ -57,5 +59,15 @@ void terminalSelectColors(int foreground, bool brightForeground, int background,
                    (brightBackground ? 100 : 40) + background);
 }
 
-void terminalClearScreen() { terminalPrintf("%c[H%c[2J", escapeByte, escapeByte); }
+void terminalClearScreen() {
+    terminalPrintf("%c[H%c[2J", escapeByte, escapeByte);
+    const TerminalSize size = sizeToPaintOnClear();
+    if (size.columns <= 0 || size.lines <= 0) return;
+    const std::string blanks(static_cast<std::size_t>(size.columns), ' ');
+    for (int line = 1; line <= size.lines; ++line) {
+        terminalMoveCursor(1, line);
+        terminalWrite(blanks);
+    }
+    terminalMoveCursor(1, 1);
+}
 

@@ -3,6 +3,8 @@
 // offer these to the others. Nothing outside the POSIX backend includes this.
 #pragma once
 
+#include "console/terminal/lineEditor.h"
+
 #include <csignal>
 
 // ---- Modes --------------------------------------------------------------------------
@@ -10,12 +12,17 @@
 // Our own descriptor of the controlling terminal, or -1 before terminalOpen succeeds.
 int terminalDescriptor();
 
-// The terminal's own line editing and echo for a token read, when standard input is that
-// terminal and its modes are ours to set; false, with nothing changed, otherwise.
+// The modes of a token read that hexpage edits itself, from the same descriptor as the
+// key read: raw, but with the signal keys on, so that Ctrl-C, Ctrl-\ and Ctrl-Z at the
+// prompt act as they would at any line. Only when standard input is that terminal and
+// its modes are ours to set; false, with nothing changed, otherwise.
 bool enterTokenModes();
 
 // Back to the raw modes of the key read after enterTokenModes.
 void leaveTokenModes();
+
+// The editing characters of the modes the terminal had before terminalOpen.
+LineEditingKeys lineEditingKeys();
 
 // The modes the terminal had before terminalOpen, and then ours again (the token read's
 // or the key read's, whichever was in force). Both are safe in a signal handler.

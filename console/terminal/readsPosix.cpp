@@ -1,31 +1,41 @@
 // The POSIX backend's reads: the key read from the controlling terminal and the bytes of
-// the token read from standard input (see tokenScanner).
+// the token read (see tokenScanner).
 //
-// Keys are read one byte per read, so that bytes typed ahead of a value prompt stay in
-// the terminal's queue for the token read.
+// Keys are read one byte per read, so that nothing typed ahead is taken before its turn.
+// When standard input is the terminal itself, the token read takes its bytes from the
+// same descriptor, through the same decoder and the same wait, and edits the line here
+// (see lineEditor): it stops at the line's end, and every key typed after it stays queued
+// for the key read, in order. The terminal's own line mode would take the whole queue.
 
 #include "console/terminal/terminal.h"
 
 #include "console/terminal/backend.h"
 #include "console/terminal/keyDecoder.h"
+#include "console/terminal/lineEditor.h"
 #include "console/terminal/posix.h"
 #include "console/terminal/tokenScanner.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include <sys/select.h>
 #include <unistd.h>
 
 namespace {
 
-// How long an ESC waits for the rest of a sequence before it counts as the Esc key.
-// Terminals send a key's sequence in one burst, so the gap is far shorter than this
-// even over a network; a person never presses Esc and [ this close together.
-constexpr int escapeWaitMilliseconds = 40;
+// How long the decoder's part of a key waits for the rest: an ESC alone is then the Esc
+// key, and a sequence still unfinished is dropped. Terminals send a key's sequence in one
+// burst, yet a slow link may split it by tens of milliseconds; a person never presses Esc
+// and [ this close together, and a lone Esc still acts at once to the eye.
+constexpr int escapeWaitMilliseconds = 100;
 
 KeyDecoder keyDecoder;
 KeyBytes pendingKey;
 int pendingKeyIndex = 0;
+
+// Set for the length of a token read that edits its line here.
+bool tokenLineEdited = false;
 
 enum class Wait { ready, timedOut, ending };
 
@@ -46,9 +56,60 @@ Wait waitForInput(int fd, int milliseconds) {
     }
 }
 
+// The next whole key from the terminal, as the decoder delivers it: one byte, or a prefix
+// and a code. Pending output is sent before any wait. False when the terminal has gone
+// away or a signal asked the program to end.
+bool readKey(KeyBytes& key) {
+    const int terminalFd = terminalDescriptor();
+    for (;;) {
+        // A signal pending behind a queue of keys acts before the next of them.
+        if (endingRequested()) return false;
+        // The descriptor does not block: a byte already queued is taken at once, and only
+        // when none is there does the read wait, with the ending signals let through.
+        unsigned char byte;
+        const ssize_t count = read(terminalFd, &byte, 1);
+        key = {};
+        if (count == 1) {
+            key = decodeByte(keyDecoder, byte);
+        } else if (count < 0 && (errno == EAGAIN || errno == EINTR)) {
+            terminalFlush();
+            const Wait wait =
+                waitForInput(terminalFd, decoderAwaitsPause(keyDecoder) ? escapeWaitMilliseconds : -1);
+            if (wait == Wait::ending) return false;
+            if (wait == Wait::timedOut) key = decodePause(keyDecoder);
+        } else {
+            return false; // hang-up or error: the terminal has gone away
+        }
+        if (key.count > 0) return true;
+    }
+}
+
+// One line typed at the prompt, edited and echoed here, into bytes with a line end; 0 at
+// the end of input or when the read gives up. An extended key adds nothing to the line.
+std::size_t readEditedLine(unsigned char* bytes, std::size_t capacity) {
+    LineEditor editor{lineEditingKeys(), {}};
+    for (;;) {
+        KeyBytes key;
+        if (!readKey(key)) return 0;
+        if (key.count != 1) continue;
+        const LineStep step =
+            key.bytes[0] == escapeByte ? typeEscape(editor) : typeByte(editor, key.bytes[0]);
+        terminalWrite(step.echo);
+        if (step.state == LineState::inputEnded) return 0;
+        if (step.state == LineState::ended) {
+            terminalFlush();
+            const std::size_t length = std::min(step.line.size(), capacity - 1);
+            std::memcpy(bytes, step.line.data(), length);
+            bytes[length] = '\n';
+            return length + 1;
+        }
+    }
+}
+
 } // namespace
 
 std::size_t readStandardInput(unsigned char* bytes, std::size_t capacity) {
+    if (tokenLineEdited) return readEditedLine(bytes, capacity);
     ssize_t count;
     do {
         if (waitForInput(STDIN_FILENO, -1) == Wait::ending) return 0;
@@ -61,40 +122,23 @@ int readKeyByte() {
     terminalFlush();
     if (endingRequested()) return -1;
     if (pendingKeyIndex < pendingKey.count) return pendingKey.bytes[pendingKeyIndex++];
-    const int terminalFd = terminalDescriptor();
-    for (;;) {
-        // The descriptor does not block: a byte already queued is taken at once, and only
-        // when none is there does the read wait, with the ending signals let through.
-        unsigned char byte;
-        const ssize_t count = read(terminalFd, &byte, 1);
-        KeyBytes key;
-        if (count == 1) {
-            key = decodeByte(keyDecoder, byte);
-        } else if (count < 0 && (errno == EAGAIN || errno == EINTR)) {
-            const Wait wait =
-                waitForInput(terminalFd, decoderAwaitsPause(keyDecoder) ? escapeWaitMilliseconds : -1);
-            if (wait == Wait::ending) return -1;
-            if (wait == Wait::timedOut) key = decodePause(keyDecoder);
-        } else {
-            return -1; // hang-up or error: the terminal has gone away
-        }
-        if (key.count > 0) {
-            pendingKey = key;
-            pendingKeyIndex = 1;
-            return key.bytes[0];
-        }
-        if (endingRequested()) return -1;
+    if (!readKey(pendingKey)) {
+        pendingKey = {};
+        return -1;
     }
+    pendingKeyIndex = 1;
+    return pendingKey.bytes[0];
 }
 
 bool readToken(char* text, std::size_t capacity) {
-    // Line mode before the prompt shows, so that what is typed once it is seen is echoed.
-    const bool lineEdited = enterTokenModes();
+    // Our modes before the prompt shows, so that what is typed once it is seen is echoed.
+    tokenLineEdited = enterTokenModes();
     terminalFlush();
 
     const bool found = scanToken(text, capacity);
 
-    if (lineEdited) leaveTokenModes();
+    if (tokenLineEdited) leaveTokenModes();
+    tokenLineEdited = false;
     // A token cut off by a signal is not a token: nothing typed so far may be stored.
     return found && !endingRequested();
 }

@@ -26,8 +26,18 @@ void terminalMoveCursor(int x, int y);
 // green, yellow, blue, magenta, cyan, white) with a bright flag each.
 void terminalSelectColors(int foreground, bool brightForeground, int background, bool brightBackground);
 
-// Every cell blank in the background now selected, the cursor at the top left.
+// Every cell blank in the background now selected, the cursor at the top left. Where the
+// terminal's erase may leave cells in its default background (no back-colour erase, as
+// GNU screen by default), each cell of the screen is written blank as well.
 void terminalClearScreen();
+
+// The terminal's size in columns and lines, as it reports it once terminalOpen has
+// succeeded; 0 by 0 when it does not say.
+struct TerminalSize {
+    int columns = 0;
+    int lines = 0;
+};
+TerminalSize terminalSize();
 
 // ---- Keys and tokens -----------------------------------------------------------------
 
@@ -54,9 +64,11 @@ int readKeyByte();
 
 // Reads one white-space-delimited token from standard input into text (capacity bytes,
 // zero-terminated), taking at most capacity - 1 characters and dropping the rest of a
-// longer token. When standard input is a terminal, its own line editing and echo are in
-// force during the read. False when input ended before a token, or a signal asked the
-// program to end during the read; the text is then not to be used.
+// longer token. When standard input is the terminal, the line is edited and echoed as
+// it is typed (Esc erases it) and the read takes nothing past the end of the line that
+// holds the token: keys typed after it stay queued for readKeyByte. False when input
+// ended before a token (Ctrl-D on an empty line), or a signal asked the program to end
+// during the read; the text is then not to be used.
 bool readToken(char* text, std::size_t capacity);
 
 // The signal that asked the program to end since terminalOpen, or 0. A hang-up that came

@@ -6,22 +6,23 @@
 // says which), which every Windows console understands, old or new, whether or not it has
 // a virtual-terminal mode. Sent anywhere else, they are passed on as they are.
 //
-// Keys come from _getch, which reads the console itself whatever standard input is, and
-// already delivers the key stream the key loop reads: a plain key's byte, or 0 or 224
-// and then the key's code. Nothing needs decoding, so no Esc ever waits for a sequence.
-// Tokens come from standard input (see tokenScanner).
+// Keys come from the console's own key events, read from the console itself whatever
+// standard input is; each names its key and the modifiers held, so nothing needs
+// decoding and no Esc ever waits for a sequence (see consoleKeyEvents for the mapping).
+// Tokens come from standard input (see tokenScanner); at the console, its own line input
+// edits the line, keeps keys typed after it queued, and erases the line on Esc.
 
 #include "console/terminal/terminal.h"
 
 #include "console/terminal/backend.h"
+#include "console/terminal/consoleKeyEvents.h"
 #include "console/terminal/consoleSequences.h"
 #include "console/terminal/tokenScanner.h"
 
 #include <csignal>
-#include <cstdio>
+#include <string>
 #include <string_view>
 
-#include <conio.h>
 #include <windows.h>
 
 namespace {
@@ -36,6 +37,10 @@ bool inputModesSaved = false;
 HANDLE consoleOutput = INVALID_HANDLE_VALUE;
 DWORD originalOutputModes = 0;
 bool outputModesSaved = false;
+
+// What the last key event delivered and the key loop has not read yet.
+std::string pendingKeys;
+std::size_t pendingKeyIndex = 0;
 
 bool isConsole(HANDLE handle, DWORD& modes) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &modes) != 0;
@@ -158,9 +163,27 @@ void terminalRestore() {
 
 int readKeyByte() {
     terminalFlush();
-    const int key = _getch();
-    return key == EOF ? -1 : key;
+    while (pendingKeyIndex >= pendingKeys.size()) {
+        INPUT_RECORD record;
+        DWORD count = 0;
+        if (ReadConsoleInputW(consoleInput, &record, 1, &count) == 0 || count == 0) return -1;
+        if (record.EventType != KEY_EVENT) continue;
+        const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+        pendingKeys = keyStreamOf({key.bKeyDown != 0, key.wRepeatCount, key.wVirtualKeyCode,
+                                   static_cast<char16_t>(key.uChar.UnicodeChar), key.dwControlKeyState});
+        pendingKeyIndex = 0;
+    }
+    return static_cast<unsigned char>(pendingKeys[pendingKeyIndex++]);
 }
+
+TerminalSize terminalSize() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!outputModesSaved || GetConsoleScreenBufferInfo(consoleOutput, &info) == 0) return {};
+    return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
+}
+
+// The console's clear fills every cell's colours itself (see clearWindow).
+TerminalSize sizeToPaintOnClear() { return {}; }
 
 bool readToken(char* text, std::size_t capacity) {
     // Line mode before the prompt shows, so that what is typed once it is seen is echoed.

@@ -5,7 +5,24 @@
 
 #include <cstddef>
 
+// Fills bytes with what input has next, up to capacity; 0 at the end of input. A
+// terminal whose line is edited by hexpage supplies one line with its line end a call.
+using InputSupply = std::size_t (*)(unsigned char* bytes, std::size_t capacity);
+
+// Input buffered by hand so that end of input is never sticky: at a terminal, Ctrl-D
+// ends one token read and the next read asks the supply again.
+struct TokenInput {
+    unsigned char bytes[4096];
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
 // Skips white space, line ends included, then takes the token up to the next white space
 // into text (capacity bytes, zero-terminated), dropping what does not fit. What follows
-// the token stays buffered for the next call. False when input ended before a token.
+// the token stays in input for the next call; the supply is asked only when input holds
+// nothing more, so a token whose line end came with it takes nothing beyond. False when
+// input ended before a token.
+bool scanToken(TokenInput& input, InputSupply supply, char* text, std::size_t capacity);
+
+// The same on standard input.
 bool scanToken(char* text, std::size_t capacity);

@@ -123,20 +123,37 @@ TEST(KeyDecoder, EscIsKnownOnlyByThePauseAfterIt) {
     EXPECT_EQ(decode("ab", true), (Keys{'a', 'b'})) << "a pause outside a sequence delivers nothing";
 }
 
-TEST(KeyDecoder, APauseInsideASequenceNeverMakesItEsc) {
-    for (const std::string_view head : {"\x1b[", "\x1bO", "\x1b[1;", "\x1b[[", "\x1b\x1b["}) {
+TEST(KeyDecoder, APauseDropsAnUnfinishedSequenceWholeAndNeverMakesItEsc) {
+    const struct {
+        const char* name;
+        std::string before; // sent, then the wait runs out
+        std::string after;  // what comes once the wait has run out
+        bool awaited;       // the decoder held part of a key when the wait began
+        Keys keys;
+    } cases[] = {
+        {"Alt-[ then a key", "\x1b[", "M", true, {'M'}},
+        {"ESC O then a key", "\x1bO", "B", true, {'B'}},
+        {"parameters begun", "\x1b[1;", "5A", true, {'5', 'A'}},
+        {"Linux console function key begun", "\x1b[[", "A", true, {'A'}},
+        {"Alt with a sequence begun", "\x1b\x1b[", "C", true, {'C'}},
+        {"then a whole arrow", "\x1b[", "\x1b[A", true, up},
+        {"Esc", "\x1b", "x", true, {27, 'x'}},
+        {"Esc pressed twice counts once", "\x1b\x1b", "x", true, {27, 'x'}},
+        {"nothing held: nothing delivered", "ab", "c", false, {'a', 'b', 'c'}},
+    };
+    for (const auto& row : cases) {
         KeyDecoder decoder;
-        for (const char byte : head) decodeByte(decoder, static_cast<unsigned char>(byte));
-        EXPECT_FALSE(decoderAwaitsPause(decoder)) << head;
-        EXPECT_EQ(decodePause(decoder).count, 0) << head;
+        Keys keys;
+        auto take = [&](const KeyBytes& delivered) {
+            for (int i = 0; i < delivered.count; ++i) keys.push_back(delivered.bytes[i]);
+        };
+        for (const char byte : row.before) take(decodeByte(decoder, static_cast<unsigned char>(byte)));
+        EXPECT_EQ(decoderAwaitsPause(decoder), row.awaited) << row.name;
+        take(decodePause(decoder));
+        EXPECT_FALSE(decoderAwaitsPause(decoder)) << row.name << ": the pause ends what was held";
+        for (const char byte : row.after) take(decodeByte(decoder, static_cast<unsigned char>(byte)));
+        EXPECT_EQ(keys, row.keys) << row.name;
     }
-    // The rest of a split arrow, arriving after the wait, still completes it.
-    KeyDecoder decoder;
-    decodeByte(decoder, escapeByte);
-    decodeByte(decoder, '[');
-    decodePause(decoder);
-    const KeyBytes key = decodeByte(decoder, 'A');
-    EXPECT_EQ(Keys(key.bytes, key.bytes + key.count), up);
 }
 
 TEST(KeyDecoder, NoByteOfAnUnknownSequenceLeaksIntoTheKeys) {

@@ -19,18 +19,24 @@ using namespace hexpageScreen;
 using namespace std::chrono_literals;
 
 
-testing::AssertionResult modesAre(const termios& modes, bool line, const char* name) {
+testing::AssertionResult modesAre(const termios& modes, bool line, bool signalKeys, const char* name) {
     const bool echo = (modes.c_lflag & ECHO) != 0, canonical = (modes.c_lflag & ICANON) != 0;
     const bool signals = (modes.c_lflag & ISIG) != 0;
-    if (line ? echo && canonical : !echo && !canonical && !signals) return testing::AssertionSuccess();
+    if (echo == line && canonical == line && signals == signalKeys) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "terminal modes: expected " << name << "; actual echo " << echo
                                        << ", canonical " << canonical << ", signal keys " << signals;
 }
 
 // Echo and line editing on: the modes a shell expects, and the ones hexpage found.
-testing::AssertionResult lineModes(const termios& modes) { return modesAre(modes, true, "echo and line editing on"); }
+testing::AssertionResult lineModes(const termios& modes) {
+    return modesAre(modes, true, true, "echo and line editing on");
+}
 testing::AssertionResult rawModes(const termios& modes) {
-    return modesAre(modes, false, "echo, line editing and signal keys off");
+    return modesAre(modes, false, false, "echo, line editing and signal keys off");
+}
+// At the prompt hexpage edits the line itself, and only the signal keys are the terminal's.
+testing::AssertionResult promptModes(const termios& modes) {
+    return modesAre(modes, false, true, "echo and line editing off, signal keys on");
 }
 
 // An edit made and not saved: whatever ends hexpage now must not write it to the file.
@@ -227,15 +233,16 @@ TEST(Interruptions, SuspendGivesBackTheModesAndResumeRestoresTheProgramsOwn) {
     screen.send(right);
     ASSERT_SCREEN(screen, highlightAt(screen, 0, 1));
 
-    // Ctrl-Z at the prompt, where the terminal's own line mode makes it a signal.
+    // Ctrl-Z at the prompt, where the signal keys are on.
     screen.send("e");
     ASSERT_SCREEN(screen, promptShown(screen));
+    EXPECT_TRUE(promptModes(screen.terminalModes()));
     screen.send("\x1a");
     ASSERT_SCREEN(screen, screen.stopped());
     EXPECT_TRUE(lineModes(screen.terminalModes()));
     kill(screen.programPid(), SIGCONT);
     ASSERT_SCREEN(screen, !screen.stopped());
-    EXPECT_TRUE(lineModes(screen.terminalModes())) << "still at the prompt";
+    EXPECT_TRUE(promptModes(screen.terminalModes())) << "still at the prompt";
     screen.send("42\r");
     ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 1, "42"), rawModes(screen.terminalModes())));
 

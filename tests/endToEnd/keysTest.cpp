@@ -102,20 +102,50 @@ TEST(Keys, ArrowsSplitOrInABurstNeverQuit) {
     Hexpage run(fileOf(300));
     TerminalSession& screen = run.session;
 
-    // Split between two writes, as a slow link delivers them.
-    screen.send("\x1b");
-    std::this_thread::sleep_for(5ms);
-    screen.send("[C");
-    screen.send("\x1bO");
-    std::this_thread::sleep_for(5ms);
-    screen.send("B");
-    EXPECT_SCREEN(screen, highlightAt(screen, 1, 1));
+    // Split between two writes, as a slow link delivers them, up to well over the
+    // time a fast link takes.
+    int steps = 0;
+    for (const auto gap : {5ms, 60ms}) {
+        screen.send("\x1b");
+        std::this_thread::sleep_for(gap);
+        screen.send("[C");
+        screen.send("\x1bO");
+        std::this_thread::sleep_for(gap);
+        screen.send("B");
+        ++steps;
+        EXPECT_SCREEN(screen, highlightAt(screen, steps, steps)) << "split by " << gap.count() << " ms";
+    }
 
     std::string burst;
     for (int i = 0; i < 2000; ++i) burst += "\x1b[C\x1bOD";
     burst += down;
     screen.send(burst);
-    EXPECT_SCREEN(screen, highlightAt(screen, 2, 1));
+    EXPECT_SCREEN(screen, highlightAt(screen, steps + 1, steps));
+    EXPECT_FALSE(screen.waitExit(0ms).has_value()) << "still running";
+}
+
+TEST(Keys, ASequenceLeftUnfinishedIsDroppedAndTheNextKeyActs) {
+    Hexpage run(fileOf(300));
+    TerminalSession& screen = run.session;
+    const struct {
+        const char* name;
+        std::string unfinished;
+    } cases[] = {
+        {"Alt-[", "\x1b["},
+        {"ESC O", "\x1bO"},
+        {"parameters begun", "\x1b[1;"},
+        {"Linux console function key begun", "\x1b[["},
+    };
+    int column = 0;
+    for (const auto& row : cases) {
+        screen.send(row.unfinished);
+        // Long after any wait for the rest, M (Right's code) must act on its own.
+        std::this_thread::sleep_for(300ms);
+        screen.send("M");
+        ++column;
+        EXPECT_SCREEN(screen, allOf(highlightAt(screen, 0, column), turnDone(screen))) << row.name;
+    }
+    EXPECT_EQ(statusLine(screen), "Page: 1   ");
     EXPECT_FALSE(screen.waitExit(0ms).has_value()) << "still running";
 }
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <termios.h>
+
 namespace {
 
 using namespace hexpageScreen;
@@ -50,6 +54,15 @@ TEST(Screen, FirstScreenOfAShortFile) {
     EXPECT_EQ(screen.line(21), "");
     EXPECT_EQ(formOf(screen.cell(21, 3)), "text") << "the cleared input line takes the text colours";
     EXPECT_EQ(screen.cursor(), (std::pair{3, 21}));
+
+    // Every cell of the terminal but the highlight, past the frame too, on the text
+    // colours' background, whether or not the terminal's erase paints it.
+    for (int line = 1; line <= 24; ++line) {
+        for (int column = 1; column <= 80; ++column) {
+            if (formOf(screen.cell(line, column)) == "cursor") continue;
+            ASSERT_EQ(screen.cell(line, column).background, black) << "line " << line << ", column " << column;
+        }
+    }
 }
 
 TEST(Screen, EmptyFileShowsOnlyFillerAndACursorThatCannotMove) {
@@ -161,6 +174,41 @@ TEST(Screen, StatusLineKeepsTheDigitsOfALongerPageNumber) {
     screen.send(pageDown);
     ASSERT_SCREEN(screen, statusIs(screen, "Page: 90  "));
     EXPECT_EQ(cellText(screen, 0, 0), "03"); // byte 1024 = 8 * 128 on page 9
+}
+
+TEST(Screen, ATerminalTooSmallGetsTheSizeNeededAndIsLeftAsItWas) {
+    const struct {
+        int columns, lines;
+    } cases[] = {{60, 15}, {67, 24}, {80, 21}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::to_string(row.columns) + " by " + std::to_string(row.lines));
+        const std::string original = fileOf(300);
+        TempFile file(original);
+        SessionOptions options;
+        options.args = {file.path().string()};
+        options.columns = row.columns;
+        options.rows = row.lines;
+        TerminalSession screen(options);
+        ASSERT_SCREEN(screen, exitStatusIs(screen, 1));
+        const std::string message = "hexpage needs a terminal of at least 68 columns and 22 lines";
+        EXPECT_EQ(screen.line(1), message.substr(0, static_cast<std::size_t>(row.columns)));
+        // Nothing cleared or coloured: the rest of the screen stands in the terminal's own colours.
+        EXPECT_EQ(screen.cell(row.lines, row.columns).background, defaultColour);
+        EXPECT_EQ(screen.cell(1, 1).foreground, defaultColour);
+        const termios modes = screen.terminalModes();
+        EXPECT_TRUE((modes.c_lflag & ECHO) && (modes.c_lflag & ICANON)) << "the terminal's modes are back";
+        EXPECT_EQ(file.bytes(), original);
+    }
+
+    // Just big enough is enough.
+    SessionOptions options;
+    options.columns = 68;
+    options.rows = 22;
+    Hexpage run(fileOf(300), options);
+    EXPECT_TRUE(allOf(textAt(run.session, 1, 65, "0F"), textAt(run.session, 17, 1, "07"),
+                      cellShows(run.session, 7, 15, "7E"), highlightAt(run.session, 0, 0)));
+    enterValue(run.session, "5");
+    EXPECT_TRUE(allOf(cellShows(run.session, 0, 0, "05"), textAt(run.session, 1, 1, "    00")));
 }
 
 } // namespace

@@ -149,4 +149,44 @@ TEST(WindowsProgram, MovesTurnsPagesEntersAValueSavesAndEndsBySignal) {
     EXPECT_EQ(screen.terminalModes().c_lflag & lineModes, lineModes) << "the terminal has its line modes back";
 }
 
+TEST(WindowsProgram, KeysHeldWithAModifierDoNothing) {
+    SKIP_WITHOUT_WINDOWS_PROGRAM();
+    const std::string original = fileOf(200);
+    TempFile file(original);
+    SessionOptions options = underWine();
+    options.args.push_back(file.path().string());
+    TerminalSession screen(options);
+    ASSERT_SCREEN_WITHIN(screen, wineStart, firstScreenDrawn(screen));
+    screen.send(right);
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
+    screen.send("e");
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, textAt(screen, 21, 3, "Value: "));
+    screen.send("4f\r");
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(cellShows(screen, 0, 1, "4F"), turnDone(screen)));
+
+    // Each is followed by a step right: once the highlight stands there, the key before it
+    // was read and did nothing. Ctrl-Left's code after its prefix would be s.
+    const struct {
+        const char* name;
+        std::string keys;
+    } keys[] = {
+        {"Ctrl-Left", "\x1b[1;5D"},
+        {"Shift-Down", "\x1b[1;2B"},
+        {"Ctrl-Page Up", "\x1b[5;5~"},
+        {"Alt-e", "\x1b" "e"},
+    };
+    int column = 1;
+    for (const auto& key : keys) {
+        screen.send(key.keys + right);
+        ++column;
+        ASSERT_SCREEN_WITHIN(screen, wineTurn,
+                             allOf(highlightAt(screen, 0, column), textAt(screen, 19, 3, "Page: 1"), turnDone(screen)))
+            << key.name;
+    }
+    EXPECT_EQ(file.bytes(), original) << "no key saved the edit";
+    ASSERT_EQ(kill(screen.pid(), SIGTERM), 0);
+    EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 128 + SIGTERM));
+    EXPECT_EQ(file.bytes(), original);
+}
+
 } // namespace

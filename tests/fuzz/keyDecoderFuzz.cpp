@@ -1,6 +1,7 @@
 // Any stream of bytes, with the Esc wait running out anywhere: the decoder never crashes,
-// never delivers Esc for a sequence begun with ESC [ or ESC O, delivers an extended key
-// only as it finishes a sequence, and never lets a byte of a sequence out as a key.
+// never delivers Esc for a sequence begun with ESC [ or ESC O (a wait that runs out
+// inside one drops it), delivers an extended key only as it finishes a sequence, and
+// never lets a byte of a sequence out as a key.
 //
 // The first eight bytes of an input choose where the waits run out; the rest is what
 // the terminal sent.
@@ -106,13 +107,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (role == Role::plain) check(key.count == 1 && key.bytes[0] == byte);
 
         if ((pauses >> (i % 64)) & 1) {
+            // The decoder waits exactly while a key is unfinished; the wait running out
+            // gives Esc for an ESC held alone, and drops a sequence whole.
             const bool waiting = decoderAwaitsPause(decoder);
+            check(waiting == (extent.stage != Extent::ground));
+            const bool escapeAlone = extent.stage == Extent::escape || extent.stage == Extent::escapeTwice;
             const KeyBytes paused = decodePause(decoder);
-            check(paused.count == (waiting ? 1 : 0));
-            if (paused.count == 1) {
-                check(paused.bytes[0] == escapeByte && !extent.introducerSeen);
-                extent.stage = Extent::ground;
-            }
+            check(paused.count == (escapeAlone ? 1 : 0));
+            if (paused.count == 1) check(paused.bytes[0] == escapeByte && !extent.introducerSeen);
+            check(!decoderAwaitsPause(decoder));
+            extent.stage = Extent::ground;
         }
     }
     return 0;

@@ -1,0 +1,43 @@
+// The value prompt's line editing, done by hexpage itself rather than by the terminal's
+// canonical mode: the terminal would take every byte typed ahead into the line, keys
+// meant for the key loop included, and cannot be told that Esc erases the line. Here
+// the reader hands over one key at a time and stops at the line's end, so whatever was
+// typed after it stays queued for the key read.
+//
+// Pure: no input, no output. Each step says what to echo, and whether the line is done.
+#pragma once
+
+#include <string>
+
+// The editing characters, as the terminal's own settings name them (VERASE, VKILL,
+// VWERASE, VEOF). Backspace and Delete erase whatever the settings say, since terminals
+// disagree on which of the two the Backspace key sends.
+struct LineEditingKeys {
+    unsigned char erase = 0x7f;
+    unsigned char kill = 0x15;      // Ctrl-U
+    unsigned char wordErase = 0x17; // Ctrl-W
+    unsigned char endOfFile = 0x04; // Ctrl-D
+};
+
+struct LineEditor {
+    LineEditingKeys keys;
+    std::string line; // typed and not erased
+};
+
+enum class LineState {
+    editing,    // the line goes on
+    ended,      // Enter (or end of file after some text): the line is in LineStep::line
+    inputEnded, // end of file on an empty line: no more input
+};
+
+struct LineStep {
+    LineState state = LineState::editing;
+    std::string echo; // what the screen shows for this key
+    std::string line; // the finished line, without its line end, once state is ended
+};
+
+// A plain key's byte.
+LineStep typeByte(LineEditor& editor, unsigned char byte);
+
+// The Esc key: the line typed so far is erased and the prompt keeps waiting.
+LineStep typeEscape(LineEditor& editor);

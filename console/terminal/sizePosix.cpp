@@ -1,0 +1,17 @@
+// The POSIX backend's word on the terminal's size.
+
+#include "console/terminal/terminal.h"
+
+#include "console/terminal/backend.h"
+#include "console/terminal/posix.h"
+
+#include <sys/ioctl.h>
+
+TerminalSize terminalSize() {
+    winsize size{};
+    if (terminalDescriptor() < 0 || ioctl(terminalDescriptor(), TIOCGWINSZ, &size) != 0) return {};
+    return {size.ws_col, size.ws_row};
+}
+
+// Any terminal emulator may lack back-colour erase, so every cell is written.
+TerminalSize sizeToPaintOnClear() { return terminalSize(); }

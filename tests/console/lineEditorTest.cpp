@@ -1,0 +1,99 @@
+#include "console/terminal/lineEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char esc = '\x1b';
+
+struct Typed {
+    LineState state = LineState::editing;
+    std::string line; // the finished line, or what stands typed when still editing
+    std::string echo; // everything echoed, in order
+};
+
+// Types every byte in turn, an ESC as the Esc key, and stops where the line ends.
+Typed type(const std::string& keys, LineEditingKeys editingKeys = {}) {
+    LineEditor editor{editingKeys, {}};
+    Typed typed;
+    for (const char key : keys) {
+        LineStep step = key == esc ? typeEscape(editor) : typeByte(editor, static_cast<unsigned char>(key));
+        typed.echo += step.echo;
+        typed.state = step.state;
+        if (step.state != LineState::editing) {
+            typed.line = step.line;
+            return typed;
+        }
+    }
+    typed.line = editor.line;
+    return typed;
+}
+
+struct Case {
+    const char* name;
+    std::string keys;
+    LineState state;
+    std::string line;
+    std::string echo;
+};
+
+const std::vector<Case> cases = {
+    {"Enter ends the line", "41\r", LineState::ended, "41", "41\r\n"},
+    {"a line feed ends it too", "41\n", LineState::ended, "41", "41\r\n"},
+    {"several tokens stay on one line", "41 42\r", LineState::ended, "41 42", "41 42\r\n"},
+    {"an empty line still ends", "\r", LineState::ended, "", "\r\n"},
+    {"nothing after the line end is taken", "41\rs", LineState::ended, "41", "41\r\n"},
+    {"Delete erases a character", "412\x7f\r", LineState::ended, "41", "412\b \b\r\n"},
+    {"Backspace erases a character", "412\b\r", LineState::ended, "41", "412\b \b\r\n"},
+    {"erasing an empty line shows nothing", "\x7f\x7f" "7\r", LineState::ended, "7", "7\r\n"},
+    {"Ctrl-U erases the line", "41 42\x15" "7\r", LineState::ended, "7",
+     "41 42\b \b\b \b\b \b\b \b\b \b7\r\n"},
+    {"Ctrl-W erases the last word and the blanks after it", "41 42 \x17\r", LineState::ended, "41 ",
+     "41 42 \b \b\b \b\b \b\r\n"},
+    {"Esc erases the line and the prompt keeps waiting", "41\x1b" "7\r", LineState::ended, "7",
+     "41\b \b\b \b7\r\n"},
+    {"Esc on an empty line changes nothing", "\x1b\r", LineState::ended, "", "\r\n"},
+    {"Ctrl-D on an empty line ends the input", "\x04", LineState::inputEnded, "", ""},
+    {"Ctrl-D after text hands over the line as it stands", "41\x04", LineState::ended, "41", "41"},
+    {"Ctrl-D after an erased line ends the input", "41\x15\x04", LineState::inputEnded, "", "41\b \b\b \b"},
+    {"a tab is kept and shown as one blank", "41\t42\r", LineState::ended, "41\t42", "41 42\r\n"},
+    {"other control characters are neither kept nor shown", "4\x01\x07" "1\r", LineState::ended, "41",
+     "41\r\n"},
+    {"UTF-8 passes, and one erase takes a whole character", "\xc3\xa9\xe2\x82\xac\x7f\r", LineState::ended,
+     "\xc3\xa9", "\xc3\xa9\xe2\x82\xac\b \b\r\n"},
+    {"still editing without a line end", "4f", LineState::editing, "4f", "4f"},
+};
+
+TEST(LineEditor, EditsOneLineAndStopsAtItsEnd) {
+    for (const Case& c : cases) {
+        const Typed typed = type(c.keys);
+        EXPECT_EQ(typed.state, c.state) << c.name;
+        EXPECT_EQ(typed.line, c.line) << c.name;
+        EXPECT_EQ(typed.echo, c.echo) << c.name;
+    }
+}
+
+TEST(LineEditor, TakesTheEditingCharactersFromTheTerminalsSettings) {
+    LineEditingKeys keys;
+    keys.erase = '#';
+    keys.kill = '@';
+    keys.endOfFile = 0x1a; // Ctrl-Z, as some systems have it
+    EXPECT_EQ(type("412#\r", keys).line, "41");
+    EXPECT_EQ(type("41@7\r", keys).line, "7");
+    EXPECT_EQ(type("\x1a", keys).state, LineState::inputEnded);
+    EXPECT_EQ(type("41\x04" "2\r", keys).line, "412") << "Ctrl-D is no longer the end of file";
+    // A character switched off in the settings (0) matches nothing.
+    keys.wordErase = 0;
+    EXPECT_EQ(type("41 42\x17\r", keys).line, "41 42");
+}
+
+TEST(LineEditor, ALineLongerThanTheTerminalsOwnIsCutNotLost) {
+    const Typed typed = type(std::string(5000, 'a') + "\r");
+    EXPECT_EQ(typed.state, LineState::ended);
+    EXPECT_EQ(typed.line, std::string(4095, 'a'));
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#include "console/terminal/tokenScanner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Input as a terminal whose line hexpage edits supplies it: one line a call, an empty
+// one for Ctrl-D, then the end of input. Counts the lines taken, to show what a read took.
+std::vector<std::string> lines;
+std::size_t linesTaken = 0;
+
+std::size_t supplyLine(unsigned char* bytes, std::size_t capacity) {
+    if (linesTaken == lines.size()) return 0;
+    const std::string& line = lines[linesTaken++];
+    const std::size_t count = std::min(line.size(), capacity);
+    std::memcpy(bytes, line.data(), count);
+    return count;
+}
+
+struct Read {
+    std::string token; // "<end>" when input ended first
+    std::size_t linesTaken;
+};
+
+TEST(TokenScanner, TakesEachTokenFromTheLinesSuppliedAndNoLineBeyondIt) {
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::size_t capacity;
+        std::vector<Read> reads;
+    } cases[] = {
+        {"one token a line", {"41\n", "42\n"}, 16, {{"41", 1}, {"42", 2}, {"<end>", 2}}},
+        {"tokens left on a line serve the next reads without another",
+         {" 41  42\t43 \n", "7\n"},
+         16,
+         {{"41", 1}, {"42", 1}, {"43", 1}, {"7", 2}}},
+        {"blank lines do not end a read", {"\n", "   \n", "5\n"}, 16, {{"5", 3}}},
+        {"a long token is cut and its tail dropped", {"123456789\n", "a\n"}, 5, {{"1234", 1}, {"a", 2}}},
+        {"end of input after text ends a read without a token", {"  \n"}, 16, {{"<end>", 1}}},
+        {"end of input is not sticky: Ctrl-D ends one read, the next asks again",
+         {"", "6\n"},
+         16,
+         {{"<end>", 1}, {"6", 2}}},
+    };
+    for (const auto& row : cases) {
+        lines = row.lines;
+        linesTaken = 0;
+        TokenInput input;
+        for (const Read& expected : row.reads) {
+            std::vector<char> text(row.capacity);
+            const bool found = scanToken(input, supplyLine, text.data(), text.size());
+            EXPECT_EQ(found ? std::string(text.data()) : "<end>", expected.token) << row.name;
+            EXPECT_EQ(linesTaken, expected.linesTaken) << row.name << ", reading " << expected.token;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+// The value prompt as a person meets it: keys typed ahead of it, a paste, Esc and the
+// keys that have no place in a value.
+#include "tests/endToEnd/hexpageScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace hexpageScreen;
+
+TEST(Prompt, KeysTypedAfterTheValuesLineStayForTheKeyLoop) {
+    const std::string original = fileOf(40);
+    Hexpage run(original);
+    TerminalSession& screen = run.session;
+
+    // A paste: the value, its Enter and the save arrive in one write.
+    screen.send("e41\rs");
+    ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 0, "41"), turnDone(screen),
+                                fileHolds(run.file, "\x41" + original.substr(1))));
+
+    // An arrow typed ahead moves the cursor, and no byte of it reaches the next value.
+    screen.send("e42\r" + right);
+    ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 0, "42"), highlightAt(screen, 0, 1), turnDone(screen)));
+    enterValue(screen, "7");
+    EXPECT_TRUE(allOf(cellShows(screen, 0, 0, "42"), cellShows(screen, 0, 1, "07"), highlightAt(screen, 0, 1)));
+
+    // What the prompt takes from the keys typed ahead shows behind it at once.
+    screen.send(right + "e4f");
+    ASSERT_SCREEN(screen, allOf(highlightAt(screen, 0, 2), textAt(screen, 21, 3, "Value: 4f"), cursorAt(screen, 12, 21)));
+    screen.send("\r" + right + right);
+    ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 2, "4F"), highlightAt(screen, 0, 4), turnDone(screen)));
+
+    screen.send("s" + esc);
+    EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
+    EXPECT_TRUE(fileHolds(run.file, "\x42\x07\x4f" + original.substr(3)));
+}
+
+TEST(Prompt, EscErasesTheLineAndThePromptWaitsForTheNextValue) {
+    const std::string original = fileOf(40);
+    Hexpage run(original);
+    TerminalSession& screen = run.session;
+
+    screen.send("e");
+    ASSERT_SCREEN(screen, promptShown(screen));
+    screen.send("12");
+    ASSERT_SCREEN(screen, allOf(textAt(screen, 21, 3, "Value: 12"), cursorAt(screen, 12, 21)));
+    screen.send(esc);
+    ASSERT_SCREEN(screen, allOf(textAt(screen, 21, 3, "Value:    "), cursorAt(screen, 10, 21)));
+    // A line of nothing after it: the prompt still waits.
+    screen.send("\r");
+    ASSERT_SCREEN(screen, cursorAt(screen, 1, 22));
+    EXPECT_EQ(screen.line(21), "  Value:") << "no trace of the Esc";
+    EXPECT_TRUE(cellShows(screen, 0, 0, "03")) << "no value stored yet";
+    screen.send("7\r");
+    ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 0, "07"), turnDone(screen)));
+
+    // Arrow, page and function keys add nothing to the line, however they arrive.
+    screen.send("e");
+    ASSERT_SCREEN(screen, promptShown(screen));
+    screen.send("5" + left + pageUp + "\x1bOP" + "\x1b[1;5C" + "a\r");
+    ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 0, "5A"), highlightAt(screen, 0, 0), statusIs(screen, "Page: 1   "),
+                                turnDone(screen)));
+
+    screen.send("s" + esc);
+    EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
+    EXPECT_TRUE(fileHolds(run.file, "\x5a" + original.substr(1)));
+}
+
+} // namespace

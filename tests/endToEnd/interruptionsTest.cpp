@@ -144,11 +144,6 @@ TEST(Interruptions, OnlyEditsNotYetSavedAreKept) {
 // A fault or an abort may have corrupted memory: nothing is written, but the terminal
 // still gets its modes back. Under a sanitizer its own report ends the program.
 TEST(Interruptions, FaultSignalsGiveBackTheModesAndWriteNothing) {
-    // No core files left behind where the tests run.
-    rlimit coreBefore{};
-    getrlimit(RLIMIT_CORE, &coreBefore);
-    const rlimit noCore{0, coreBefore.rlim_max};
-    setrlimit(RLIMIT_CORE, &noCore);
     for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) {
         SCOPED_TRACE(strsignal(signal));
         const std::string original = fileOf(300);
@@ -163,7 +158,6 @@ TEST(Interruptions, FaultSignalsGiveBackTheModesAndWriteNothing) {
         EXPECT_EQ(run.file.bytes(), original);
         EXPECT_EQ(rescuesIn(run.file.directory()), std::vector<std::string>{});
     }
-    setrlimit(RLIMIT_CORE, &coreBefore);
 }
 
 // A signal is acted on before the next key is taken, however many wait, and during a

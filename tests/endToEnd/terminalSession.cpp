@@ -107,6 +107,9 @@ void prepareChild(const SessionOptions& options, int stdinFd, int errorPipe) {
         (void)!write(errorPipe, &error, sizeof error);
         _exit(127);
     }
+    // Programs ended by SIGQUIT, a fault or an abort leave no core files where the tests run.
+    const rlimit noCoreFiles{0, 0};
+    setrlimit(RLIMIT_CORE, &noCoreFiles);
     if (options.fileSizeLimit != RLIM_INFINITY) {
         rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {

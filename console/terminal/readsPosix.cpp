@@ -120,7 +120,8 @@ std::size_t readStandardInput(unsigned char* bytes, std::size_t capacity) {
 
 int readKeyByte() {
     terminalFlush();
-    if (endingRequested()) return -1;
+    // The code of an extended key completes the key already read; a signal acts before
+    // the next one (see readKey).
     if (pendingKeyIndex < pendingKey.count) return pendingKey.bytes[pendingKeyIndex++];
     if (!readKey(pendingKey)) {
         pendingKey = {};

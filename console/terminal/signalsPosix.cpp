@@ -19,7 +19,6 @@
 #include "console/terminal/posix.h"
 
 #include <cerrno>
-#include <span>
 
 #include <termios.h>
 
@@ -38,22 +37,16 @@ constexpr int namedEndingSignals[] = {
 #endif
 };
 
-// The named ones and the real-time signals, which also end a process unless caught; their
-// range is known only when the program runs.
-constexpr int endingSignalCapacity = 64;
-int endingSignalList[endingSignalCapacity];
-int endingSignalCount = 0;
+// The named ones and the real-time signals, which also end a process unless caught; the
+// real-time range is known only when the program runs.
+sigset_t endingSet;
 
-std::span<const int> endingSignals() {
-    if (endingSignalCount == 0) {
-        for (const int number : namedEndingSignals) endingSignalList[endingSignalCount++] = number;
+void collectEndingSignals() {
+    sigemptyset(&endingSet);
+    for (const int number : namedEndingSignals) sigaddset(&endingSet, number);
 #ifdef SIGRTMIN
-        for (int number = SIGRTMIN; number <= SIGRTMAX && endingSignalCount < endingSignalCapacity; ++number) {
-            endingSignalList[endingSignalCount++] = number;
-        }
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) sigaddset(&endingSet, number);
 #endif
-    }
-    return {endingSignalList, static_cast<std::size_t>(endingSignalCount)};
 }
 
 constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS};
@@ -117,15 +110,15 @@ void catchUnlessIgnored(int number, void (*handler)(int)) {
 } // namespace
 
 void catchSignals() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (const int number : endingSignals()) sigaddset(&ending, number);
+    collectEndingSignals();
     sigset_t previous;
-    sigprocmask(SIG_BLOCK, &ending, &previous);
+    sigprocmask(SIG_BLOCK, &endingSet, &previous);
     waitingMask = previous;
-    for (const int number : endingSignals()) sigdelset(&waitingMask, number);
-
-    for (const int number : endingSignals()) catchUnlessIgnored(number, onEndingSignal);
+    for (int number = 1; number < NSIG; ++number) {
+        if (sigismember(&endingSet, number) != 1) continue;
+        sigdelset(&waitingMask, number);
+        catchUnlessIgnored(number, onEndingSignal);
+    }
     catchUnlessIgnored(SIGTSTP, onSuspend);
     for (int i = 0; i < faultCount; ++i) {
         sigaction(faultSignals[i], nullptr, &previousFaultActions[i]);
@@ -141,21 +134,12 @@ void catchSignals() {
 bool endingRequested() {
     if (caughtSignal != 0) return true;
     // Blocked, a signal waits until a read waits, and a read with input queued never
-    // does: take one that is pending now. (A wait that finds input at once does not let
-    // a pending signal through either.)
-    sigset_t pending;
-    if (sigpending(&pending) != 0) return false;
-    for (const int number : endingSignals()) {
-        if (sigismember(&pending, number) == 1) {
-            sigset_t only;
-            sigemptyset(&only);
-            sigaddset(&only, number);
-            int taken = 0;
-            if (sigwait(&only, &taken) == 0) caughtSignal = taken;
-            return true;
-        }
-    }
-    return false;
+    // does (nor does a wait that finds input at once): take one that is pending now.
+    static constexpr timespec noWait{0, 0};
+    const int taken = sigtimedwait(&endingSet, nullptr, &noWait);
+    if (taken <= 0) return false;
+    caughtSignal = taken;
+    return true;
 }
 
 const sigset_t* waitingSignalMask() { return &waitingMask; }

@@ -59,14 +59,18 @@ SaveResult saveFile(const EditedFile& file) {
     // with the permissions it was loaded with.
     const int descriptor = openForSaving(file.path, file.loadedPermissions);
     if (descriptor < 0) return SaveResult::cannotOpen;
+    // A directory, FIFO or socket put in the file's place takes no bytes in place.
+    const FileKind kind = kindOf(descriptor);
+    if (!canBeEdited(kind)) {
+        closeFile(descriptor);
+        return SaveResult::cannotOpen;
+    }
 
     const auto size = static_cast<std::size_t>(file.fileSize);
     if (!writeFully(descriptor, file.fileBuffer, size)) return stopWriting(descriptor);
 
     // A regular file that grew meanwhile is cut back to the length being saved; a
     // device has no length to set and is only written in place.
-    const FileKind kind = kindOf(descriptor);
-    if (kind == FileKind::unknown) return stopWriting(descriptor);
     if (kind == FileKind::regular && !cutToLength(descriptor, file.fileSize)) return stopWriting(descriptor);
 
     // The save is done only once the data is on disk. A character device has nothing

@@ -43,8 +43,8 @@ void releaseBlock(std::uint8_t* block, std::size_t size);
 
 // Opens path for writing in place: the file keeps its bytes and length until they are
 // written over, and is created again, with exactly these permissions, when it has gone.
-// Never waits: -1 when it cannot be opened or is not something written in place (a FIFO,
-// a socket, a directory).
+// Never waits, not even for a FIFO put in the file's place, which the caller then refuses
+// by its kind. -1 when it cannot be opened.
 int openForSaving(const char* path, std::uint32_t permissions);
 
 // Creates path as a new file that only its owner may read and write, never following a

@@ -75,11 +75,6 @@ int openForSaving(const char* path, std::uint32_t permissions) {
         }
     }
     if (descriptor < 0) return -1;
-    const FileKind kind = kindOf(descriptor);
-    if (kind != FileKind::regular && kind != FileKind::characterDevice && kind != FileKind::otherDevice) {
-        close(descriptor);
-        return -1;
-    }
     // Writes wait again, as a save that must write every byte needs.
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     return descriptor;

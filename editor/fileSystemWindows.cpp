@@ -70,12 +70,6 @@ int openForSaving(const char* path, std::uint32_t permissions) {
     constexpr int flags = _O_WRONLY | _O_BINARY | _O_NOINHERIT;
     int descriptor = _open(path, flags);
     if (descriptor < 0 && errno == ENOENT) descriptor = _open(path, flags | _O_CREAT | _O_EXCL, static_cast<int>(permissions));
-    if (descriptor < 0) return -1;
-    const FileKind kind = kindOf(descriptor);
-    if (kind == FileKind::directory || kind == FileKind::stream || kind == FileKind::unknown) {
-        _close(descriptor);
-        return -1;
-    }
     return descriptor;
 }
 

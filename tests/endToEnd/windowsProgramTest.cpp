@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <source_location>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -42,11 +44,34 @@ std::string wineLauncher() {
     return {};
 }
 
-SessionOptions underWine() {
+SessionOptions underWine(const TempFile& file) {
     SessionOptions options;
     options.program = wineLauncher();
-    options.args = {windowsProgram()};
+    options.args = {windowsProgram(), file.path().string()};
     return options;
+}
+
+// hexpage.exe started under Wine on a file of the given bytes. Wine's first draw comes in
+// many small writes, after a slow start; the test stops, with the screen, if it never ends.
+struct WineRun {
+    explicit WineRun(std::string_view bytes, std::source_location caller = std::source_location::current())
+        : file(bytes), screen(underWine(file)) {
+        requireScreen(screen, [&] { return firstScreenDrawn(screen); }, "the first screen is drawn", caller,
+                      wineStart);
+    }
+    TempFile file;
+    TerminalSession screen;
+};
+
+// e, the prompt, the token and Enter, and the end of the turn.
+void enterValueUnderWine(TerminalSession& screen, std::string_view token,
+                         std::source_location caller = std::source_location::current()) {
+    screen.send("e");
+    requireScreen(screen, [&] { return textAt(screen, 21, 3, "Value: "); }, "the value prompt is shown", caller,
+                  wineTurn);
+    screen.send(std::string(token) + "\r");
+    requireScreen(screen, [&] { return turnDone(screen); }, "the turn ends after the value is entered", caller,
+                  wineTurn);
 }
 
 // Wine draws the console's black background as the terminal's own background for as long
@@ -69,12 +94,8 @@ std::string wineCellForm(const TerminalSession& session, int row, int column) {
 
 TEST(WindowsProgram, FirstScreenHasTheLayoutAndColours) {
     SKIP_WITHOUT_WINDOWS_PROGRAM();
-    TempFile file(fileOf(200));
-    SessionOptions options = underWine();
-    options.args.push_back(file.path().string());
-    TerminalSession screen(options);
-    // Wine's first draw comes in many small writes, after a slow start.
-    ASSERT_SCREEN_WITHIN(screen, wineStart, firstScreenDrawn(screen));
+    WineRun run(fileOf(200));
+    TerminalSession& screen = run.screen;
 
     EXPECT_EQ(screen.line(1), "    00  01  02  03  04  05  06  07  08  09  0A  0B  0C  0D  0E  0F");
     EXPECT_EQ(screen.text(3, 1, 2), "00");
@@ -96,12 +117,9 @@ TEST(WindowsProgram, FirstScreenHasTheLayoutAndColours) {
 TEST(WindowsProgram, MovesTurnsPagesEntersAValueSavesAndEndsBySignal) {
     SKIP_WITHOUT_WINDOWS_PROGRAM();
     const std::string original = fileOf(200);
-    TempFile file(original);
-    SessionOptions options = underWine();
-    options.args.push_back(file.path().string());
-    TerminalSession screen(options);
-    // Wine's first draw comes in many small writes, after a slow start.
-    ASSERT_SCREEN_WITHIN(screen, wineStart, firstScreenDrawn(screen));
+    WineRun run(original);
+    TerminalSession& screen = run.screen;
+    const TempFile& file = run.file;
 
     // Wine's console reads an xterm's sequences for these keys.
     const struct {
@@ -128,10 +146,8 @@ TEST(WindowsProgram, MovesTurnsPagesEntersAValueSavesAndEndsBySignal) {
     EXPECT_EQ(wineCellForm(screen, 7, 15), "filler");
     EXPECT_EQ(cellText(screen, 4, 8), "00");
 
-    screen.send("e");
-    ASSERT_SCREEN_WITHIN(screen, wineTurn, textAt(screen, 21, 3, "Value: "));
-    screen.send("4f\r");
-    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(cellShows(screen, 0, 2, "4F"), turnDone(screen)));
+    enterValueUnderWine(screen, "4f");
+    EXPECT_TRUE(cellShows(screen, 0, 2, "4F"));
     EXPECT_TRUE(highlightAt(screen, 0, 2));
     EXPECT_EQ(file.bytes(), original) << "nothing reaches the file before s";
 
@@ -152,17 +168,13 @@ TEST(WindowsProgram, MovesTurnsPagesEntersAValueSavesAndEndsBySignal) {
 TEST(WindowsProgram, KeysHeldWithAModifierDoNothing) {
     SKIP_WITHOUT_WINDOWS_PROGRAM();
     const std::string original = fileOf(200);
-    TempFile file(original);
-    SessionOptions options = underWine();
-    options.args.push_back(file.path().string());
-    TerminalSession screen(options);
-    ASSERT_SCREEN_WITHIN(screen, wineStart, firstScreenDrawn(screen));
+    WineRun run(original);
+    TerminalSession& screen = run.screen;
+    const TempFile& file = run.file;
     screen.send(right);
     ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
-    screen.send("e");
-    ASSERT_SCREEN_WITHIN(screen, wineTurn, textAt(screen, 21, 3, "Value: "));
-    screen.send("4f\r");
-    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(cellShows(screen, 0, 1, "4F"), turnDone(screen)));
+    enterValueUnderWine(screen, "4f");
+    ASSERT_TRUE(cellShows(screen, 0, 1, "4F"));
 
     // Each is followed by a step right: once the highlight stands there, the key before it
     // was read and did nothing. Ctrl-Left's code after its prefix would be s.

@@ -182,6 +182,16 @@ TerminalSession::~TerminalSession() {
 }
 
 void TerminalSession::start() {
+    // The user nobody may be unable to reach the build tree (a clone in a private
+    // directory), so it runs a copy of the program from a directory open to every user.
+    if (options_.unprivileged) {
+        std::ifstream source(options_.program, std::ios::binary);
+        const std::string program{std::istreambuf_iterator<char>(source), {}};
+        if (!source) fail("cannot read " + options_.program);
+        programCopy_ = std::make_unique<TempFile>(program, std::filesystem::path(options_.program).filename().string());
+        std::filesystem::permissions(programCopy_->path(), std::filesystem::perms(0755));
+        options_.program = programCopy_->path().string();
+    }
     ChildPlan plan(options_);
 
     int stdinFd = -1;

@@ -10,12 +10,14 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+class TempFile;
 struct VTerm;
 struct VTermScreen;
 
@@ -105,6 +107,7 @@ private:
     void checkPosition(int line, int column) const;
 
     SessionOptions options_;
+    std::unique_ptr<TempFile> programCopy_;  // what an unprivileged run executes
     pid_t pid_ = -1;
     int outputFd_ = -1;          // pty master, or the read end of the pipe without a terminal
     bool outputEnded_ = false;

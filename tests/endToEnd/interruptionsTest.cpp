@@ -236,7 +236,8 @@ TEST(Interruptions, SuspendGivesBackTheModesAndResumeRestoresTheProgramsOwn) {
     EXPECT_TRUE(lineModes(screen.terminalModes()));
     kill(screen.programPid(), SIGCONT);
     ASSERT_SCREEN(screen, !screen.stopped());
-    EXPECT_TRUE(promptModes(screen.terminalModes())) << "still at the prompt";
+    // The program runs again before its handler has put the prompt's modes back.
+    ASSERT_SCREEN(screen, promptModes(screen.terminalModes())) << "still at the prompt";
     screen.send("42\r");
     ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 1, "42"), rawModes(screen.terminalModes())));
 

@@ -21,6 +21,26 @@ std::size_t readFully(int fd, std::uint8_t* bytes, std::size_t size) {
     return total;
 }
 
+namespace {
+
+// Creates path, which must not exist yet, with exactly mode: the umask may neither widen
+// nor narrow it. -1, with errno set, when it cannot; a file it made and could not give
+// the mode is removed again, still empty.
+int createNew(const char* path, int flags, mode_t mode) {
+    const int descriptor = open(path, flags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+    if (descriptor < 0) return -1;
+    if (fchmod(descriptor, mode) != 0) {
+        const int error = errno;
+        close(descriptor);
+        unlink(path);
+        errno = error;
+        return -1;
+    }
+    return descriptor;
+}
+
+} // namespace
+
 FileKind kindOf(int descriptor) {
     struct stat status;
     if (fstat(descriptor, &status) != 0) return FileKind::unknown;
@@ -65,15 +85,7 @@ int openForSaving(const char* path, std::uint32_t permissions) {
     // came, with the ending signals blocked: nothing but SIGKILL would end the program.
     constexpr int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int descriptor = open(path, flags);
-    if (descriptor < 0 && errno == ENOENT) {
-        // The umask must neither widen nor narrow the mode the file had.
-        descriptor = open(path, flags | O_CREAT | O_EXCL, 0600);
-        if (descriptor >= 0 && fchmod(descriptor, static_cast<mode_t>(permissions)) != 0) {
-            close(descriptor);
-            unlink(path);  // ours, and still empty
-            return -1;
-        }
-    }
+    if (descriptor < 0 && errno == ENOENT) descriptor = createNew(path, flags, static_cast<mode_t>(permissions));
     if (descriptor < 0) return -1;
     // Writes wait again, as a save that must write every byte needs.
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
@@ -81,18 +93,7 @@ int openForSaving(const char* path, std::uint32_t permissions) {
 }
 
 int createPrivateFile(const char* path) {
-    constexpr mode_t ownerOnly = S_IRUSR | S_IWUSR;
-    const int descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, ownerOnly);
-    if (descriptor < 0) return -1;
-    // The umask could only have narrowed it; this makes the mode exact.
-    if (fchmod(descriptor, ownerOnly) != 0) {
-        const int error = errno;
-        close(descriptor);
-        unlink(path);
-        errno = error;
-        return -1;
-    }
-    return descriptor;
+    return createNew(path, O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
 }
 
 void removeFile(const char* path) { unlink(path); }

@@ -15,11 +15,11 @@
 
 namespace {
 
+// Set once the modes below are known.
 int terminalFd = -1;
 termios originalModes;
 termios keyModes;
 termios tokenModes;
-bool modesSaved = false;
 
 // Read by the suspend signal's handler, to know which of our modes to put back.
 volatile std::sig_atomic_t tokenModeActive = 0;
@@ -57,7 +57,7 @@ bool standardInputIsOurTerminal() { return isatty(STDIN_FILENO) && tcgetsid(STDI
 int terminalDescriptor() { return terminalFd; }
 
 bool enterTokenModes() {
-    if (!modesSaved || !standardInputIsOurTerminal()) return false;
+    if (terminalFd < 0 || !standardInputIsOurTerminal()) return false;
     tokenModeActive = 1;
     setModes(tokenModes);
     return true;
@@ -84,10 +84,9 @@ bool terminalOpen() {
         close(fd);
         return false;
     }
-    terminalFd = fd;
     keyModes = rawModes();
     tokenModes = tokenReadModes();
-    modesSaved = true;
+    terminalFd = fd;
     catchSignals();
     setModes(keyModes);
     return true;
@@ -97,5 +96,5 @@ bool outputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
 void terminalRestore() {
     terminalFlush();
-    if (modesSaved) setModes(originalModes);
+    setModes(originalModes);
 }

@@ -30,13 +30,14 @@ namespace {
 // An input buffer's own line editing and echo; Ctrl-C is a key only while they are off.
 constexpr DWORD lineInputModes = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
 
+// Each handle set once the modes it had are known; the output's only when it is a console.
 HANDLE consoleInput = INVALID_HANDLE_VALUE;
 DWORD originalInputModes = 0;
-bool inputModesSaved = false;
 
 HANDLE consoleOutput = INVALID_HANDLE_VALUE;
 DWORD originalOutputModes = 0;
-bool outputModesSaved = false;
+
+bool drawsOnConsole() { return consoleOutput != INVALID_HANDLE_VALUE; }
 
 // What the last key event delivered and the key loop has not read yet.
 std::string pendingKeys;
@@ -47,7 +48,7 @@ bool isConsole(HANDLE handle, DWORD& modes) {
 }
 
 void setInputModes(DWORD modes) {
-    if (inputModesSaved) SetConsoleMode(consoleInput, modes);
+    if (consoleInput != INVALID_HANDLE_VALUE) SetConsoleMode(consoleInput, modes);
 }
 
 DWORD rawInputModes() { return originalInputModes & ~lineInputModes; }
@@ -114,7 +115,7 @@ std::size_t readStandardInput(unsigned char* bytes, std::size_t capacity) {
 // ---- Output -------------------------------------------------------------------------
 
 void sendToTerminal(std::string_view bytes) {
-    if (outputModesSaved) {
+    if (drawsOnConsole()) {
         drawOnConsole(bytes);
     } else {
         const HANDLE standardOutput = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -138,14 +139,12 @@ bool terminalOpen() {
     DWORD outputModes = 0;
     if (isConsole(screen, outputModes)) {
         SetConsoleMode(screen, (outputModes | ENABLE_PROCESSED_OUTPUT) & ~DISABLE_NEWLINE_AUTO_RETURN);
-        consoleOutput = screen;
         originalOutputModes = outputModes;
-        outputModesSaved = true;
+        consoleOutput = screen;
     }
 
-    consoleInput = keyboard;
     originalInputModes = inputModes;
-    inputModesSaved = true;
+    consoleInput = keyboard;
     setInputModes(rawInputModes());
     return true;
 }
@@ -158,7 +157,7 @@ bool outputIsTerminal() {
 void terminalRestore() {
     terminalFlush();
     setInputModes(originalInputModes);
-    if (outputModesSaved) SetConsoleMode(consoleOutput, originalOutputModes);
+    if (drawsOnConsole()) SetConsoleMode(consoleOutput, originalOutputModes);
 }
 
 int readKeyByte() {
@@ -178,7 +177,7 @@ int readKeyByte() {
 
 TerminalSize terminalSize() {
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!outputModesSaved || GetConsoleScreenBufferInfo(consoleOutput, &info) == 0) return {};
+    if (!drawsOnConsole() || GetConsoleScreenBufferInfo(consoleOutput, &info) == 0) return {};
     return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
 }
 
@@ -188,7 +187,7 @@ TerminalSize sizeToPaintOnClear() { return {}; }
 bool readToken(char* text, std::size_t capacity) {
     // Line mode before the prompt shows, so that what is typed once it is seen is echoed.
     DWORD standardInputModes = 0;
-    const bool lineEdited = inputModesSaved && isConsole(GetStdHandle(STD_INPUT_HANDLE), standardInputModes);
+    const bool lineEdited = consoleInput != INVALID_HANDLE_VALUE && isConsole(GetStdHandle(STD_INPUT_HANDLE), standardInputModes);
     if (lineEdited) setInputModes(originalInputModes | lineInputModes);
     terminalFlush();
 

@@ -1,0 +1,12 @@
+# Run by cpack before it writes a package, with the CPACK_ variables of the configured
+# build.
+
+# CPack dates the files in its archives from SOURCE_DATE_EPOCH in its own environment.
+if(DEFINED CPACK_HEXPAGE_SOURCE_DATE_EPOCH)
+  set(ENV{SOURCE_DATE_EPOCH} "${CPACK_HEXPAGE_SOURCE_DATE_EPOCH}")
+endif()
+
+if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_PACKAGE_CONTACT STREQUAL "")
+  message(FATAL_ERROR "The Debian package needs a maintainer and this tree has no commit to take one from: "
+                      "configure with -DHEXPAGE_MAINTAINER=\"Name <address>\"")
+endif()

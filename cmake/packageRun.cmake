@@ -9,6 +9,6 @@ endif()
 set(ENV{TZ} UTC)
 
 if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_PACKAGE_CONTACT STREQUAL "")
-  message(FATAL_ERROR "The Debian package needs a maintainer and this tree has no commit to take one from: "
+  message(FATAL_ERROR "The Debian package needs a maintainer, and git gave no commit to take one from: "
                       "configure with -DHEXPAGE_MAINTAINER=\"Name <address>\"")
 endif()

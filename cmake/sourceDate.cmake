@@ -1,8 +1,9 @@
 # The one time a package carries: its changelog date and every file time in it. It is
 # the time of the last commit, not of the build, so that a commit built twice, anywhere,
 # gives the same bytes (SOURCE_DATE_EPOCH, as reproducible-builds.org describes it). A
-# SOURCE_DATE_EPOCH already in the environment wins; a tree without its history has no
-# such time, and its packages carry the build's.
+# SOURCE_DATE_EPOCH already in the environment wins. Without one, a tree without its
+# history, or one git does not trust (owned by another user), has no such time, and its
+# packages carry the build's.
 #
 # It is fixed when the build is configured. CMake reads it from the environment for
 # string(TIMESTAMP), and CPack from its own for the file times in the archives it writes,
@@ -27,6 +28,6 @@ if(sourceDateEpoch MATCHES "^[0-9]+$")
   set(ENV{SOURCE_DATE_EPOCH} "${sourceDateEpoch}")
   set(CPACK_HEXPAGE_SOURCE_DATE_EPOCH "${sourceDateEpoch}")
 else()
-  message(STATUS "No SOURCE_DATE_EPOCH and no commit time: packages carry the time they are built")
+  message(STATUS "No SOURCE_DATE_EPOCH and no commit time from git: packages carry the time they are built")
 endif()
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/packageRun.cmake)

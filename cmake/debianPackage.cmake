@@ -3,7 +3,18 @@
 # and the manual page compressed. Everything is made from the sources at build time, so
 # the project version and LICENSE stay the one place each is written.
 
-set(packageMaintainer "hexpage maintainers <maintainers@users.noreply.c-seed-8fad9aae.example>")
+# Who answers for the package, "Name <address>". Unless told, the author of the last
+# commit, which keeps the package the same for the same commit, whoever builds it.
+set(HEXPAGE_MAINTAINER "" CACHE STRING "The Debian package's maintainer, Name <address>; empty: the last commit's author")
+set(packageMaintainer "${HEXPAGE_MAINTAINER}")
+if(packageMaintainer STREQUAL "")
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 "--format=%an <%ae>"
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                    OUTPUT_VARIABLE packageMaintainer OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+endif()
 set(packageDocDir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME})
 
 # The licence in Debian's machine-readable copyright format: the text indented by one
@@ -25,8 +36,8 @@ License: Expat
 ${licenceText}
 ")
 
-# A native package's changelog, one entry for the version built. SOURCE_DATE_EPOCH, when
-# set, fixes its date, so the package can be rebuilt bit for bit.
+# A native package's changelog, one entry for the version built, dated by sourceDate.cmake.
+include(${CMAKE_CURRENT_LIST_DIR}/sourceDate.cmake)
 string(TIMESTAMP changelogDate "%a, %d %b %Y %H:%M:%S +0000" UTC)
 file(WRITE ${PROJECT_BINARY_DIR}/debian/changelog
 "${PROJECT_NAME} (${PROJECT_VERSION}) unstable; urgency=medium

@@ -60,4 +60,41 @@ else
     failures=$((failures + 1))
 fi
 
+# ---- The zip that ships ------------------------------------------------------------------
+# It must hold the program, the licence and the README for Windows users, in one folder;
+# the program as packed (stripped, so not the bytes tested above) is then unpacked and run
+# under Wine as a user would run it: the same end-to-end tests, and its version.
+cmake --workflow --preset windows-package
+zipName="hexpage-$version-win64"
+unpacked="$WINEPREFIX/unpacked"
+mkdir "$unpacked"
+cmake -E chdir "$unpacked" cmake -E tar xf "$PWD/build/windows/$zipName.zip"
+expectedFiles="$(printf '%s\n' "$zipName/LICENSE.txt" "$zipName/README.txt" "$zipName/hexpage.exe")"
+if [[ "$(cd "$unpacked" && find . -type f -printf '%P\n' | LC_ALL=C sort)" == "$expectedFiles" ]] &&
+    grep -qxF "Version $version."$'\r' "$unpacked/$zipName/README.txt"; then
+    echo "ok: $zipName.zip holds hexpage.exe, LICENSE.txt and README.txt, with Windows line ends"
+else
+    echo "FAILED: $zipName.zip holds, expected $expectedFiles:"
+    (cd "$unpacked" && find . -type f)
+    failures=$((failures + 1))
+fi
+packed="$unpacked/$zipName/hexpage.exe"
+status=0
+packedVersion="$(timeout 300 wine "$packed" --version </dev/null 2>/dev/null)" || status=$?
+if [[ "$packedVersion" == "hexpage $version" && "$status" == 0 ]]; then
+    echo "ok: the packed hexpage.exe runs and says its version"
+else
+    echo "FAILED: the packed hexpage.exe --version says '$packedVersion', status $status"
+    failures=$((failures + 1))
+fi
+if HEXPAGE_WINDOWS_PROGRAM="$packed" timeout 600 \
+    build/test/tests/endToEndTests --gtest_filter='WindowsProgram.*' | tee "$WINEPREFIX/packedTests"; then
+    if grep -q '^\[  SKIPPED \]' "$WINEPREFIX/packedTests"; then
+        echo "FAILED: a WindowsProgram test of the packed program was skipped"
+        failures=$((failures + 1))
+    fi
+else
+    failures=$((failures + 1))
+fi
+
 ((failures == 0))

@@ -16,4 +16,5 @@ for target in keyDecoderFuzz hexValueFuzz; do
     echo "fuzzing $target for ${seconds}s"
     "build/fuzz/tests/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix=build/fuzz/ \
         "$found" "tests/fuzz/corpus/${target%Fuzz}" 2>&1 | tail -n 12
+    echo "ok: $target: ${seconds}s of fuzzing found no fault"
 done

@@ -12,11 +12,23 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 namespace {
 
 // Every size passed here is below 2 GiB, so it fits the runtime's count of bytes.
 unsigned int countOf(std::size_t size) { return static_cast<unsigned int>(size); }
+
+// The volume and the file's index on it; all zero where the system does not say (a
+// console, a pipe), and then a save can only go by the file's kind.
+FileIdentity identityOf(int descriptor) {
+    BY_HANDLE_FILE_INFORMATION information;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    if (handle == INVALID_HANDLE_VALUE || GetFileInformationByHandle(handle, &information) == 0) return {};
+    return {information.dwVolumeSerialNumber,
+            (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
+            static_cast<std::uint32_t>(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)};
+}
 
 } // namespace
 
@@ -66,11 +78,29 @@ std::uint8_t* allocateBlock(std::size_t size) { return new (std::nothrow) std::u
 
 void releaseBlock(std::uint8_t* block, std::size_t) { delete[] block; }
 
-int openForSaving(const char* path, std::uint32_t permissions) {
+// The path is kept as given: the file is found again by it, and known by its identity.
+int locateForSaving(const char* path, int descriptor, SaveTarget& target) {
+    target.path = path;
+    target.file = identityOf(descriptor);
+    return 0;
+}
+
+int openForSaving(SaveTarget& target, int& descriptor) {
     constexpr int flags = _O_WRONLY | _O_BINARY | _O_NOINHERIT;
-    int descriptor = _open(path, flags);
-    if (descriptor < 0 && errno == ENOENT) descriptor = _open(path, flags | _O_CREAT | _O_EXCL, static_cast<int>(permissions));
-    return descriptor;
+    descriptor = _open(target.path.c_str(), flags);
+    if (descriptor < 0 && errno == ENOENT) {
+        descriptor = _open(target.path.c_str(), flags | _O_CREAT | _O_EXCL, static_cast<int>(target.permissions));
+        if (descriptor < 0) return errno;
+        target.file = identityOf(descriptor);
+        return 0;
+    }
+    if (descriptor < 0) return errno;
+    if (target.file != FileIdentity{} && identityOf(descriptor) != target.file) {
+        _close(descriptor);
+        descriptor = -1;
+        return fileReplaced;
+    }
+    return 0;
 }
 
 int createPrivateFile(const char* path) {

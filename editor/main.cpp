@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
     if (argc <= 1) return fail(noArgumentMessage, 2);
 
     EditedFile file;
-    if (const LoadResult loaded = loadFile(argv[1], file); loaded != LoadResult::loaded) {
-        return fail(resultMessage(loaded), 1);
+    if (const LoadReport loaded = loadFile(argv[1], file); loaded.result != LoadResult::loaded) {
+        return fail(resultMessage(loaded.result), 1);
     }
     if (!terminalOpen()) {
         releaseFile(file);

@@ -3,6 +3,8 @@
 // what happened, and the file buffer, shared by every system, takes it from there.
 #pragma once
 
+#include "editor/pathRules.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -84,11 +86,33 @@ int openForSaving(SaveTarget& target, int& descriptor);
 // is taken), when it cannot.
 int createPrivateFile(const char* path);
 
+// Gives the file named from the name to and drops the name from, in a way that never
+// replaces anything already at to. False, with errno set (EEXIST when to is taken) and
+// from left as it was, when it cannot.
+bool renameWithoutReplacing(const char* from, const char* to);
+
 // Removes the name path; errors are ignored, since this only tidies up after a failure.
 void removeFile(const char* path);
 
+// Makes the names last made in directory survive a crash, where the system allows it;
+// the files' own bytes are each synchronised on their own.
+void syncDirectory(const char* directory);
+
+// Whether users other than this one may make and remove names in directory, as far as the
+// system tells: 0 with shared set, or the error number that kept it from being learned.
+int othersMayWrite(const char* directory, bool& shared);
+
+// The longest name, in bytes, that a file in directory may have.
+std::size_t longestName(const char* directory);
+
+// The user's home directory, or nullptr when none is named.
+const char* homeDirectory();
+
 // Where temporary files go: $TMPDIR, or the system's usual place.
 const char* temporaryDirectory();
+
+// How paths are spelled on this system.
+const PathRules& systemPathRules();
 
 // Writes all size bytes from the position on; false when a write fails part-way.
 bool writeFully(int descriptor, const std::uint8_t* bytes, std::size_t size);

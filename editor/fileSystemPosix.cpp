@@ -173,12 +173,48 @@ int createPrivateFile(const char* path) {
     return createNew(AT_FDCWD, path, O_WRONLY | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
 }
 
+bool renameWithoutReplacing(const char* from, const char* to) {
+    // A second name never replaces a first, and the first goes only once the second is
+    // there.
+    if (link(from, to) != 0) return false;
+    unlink(from);
+    return true;
+}
+
 void removeFile(const char* path) { unlink(path); }
+
+void syncDirectory(const char* directory) {
+    const int descriptor = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    fsync(descriptor);
+    close(descriptor);
+}
+
+int othersMayWrite(const char* directory, bool& shared) {
+    struct stat status;
+    if (stat(directory, &status) != 0) return errno;
+    // Its owner may always change its permissions; a group may hold anyone.
+    shared = status.st_uid != geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return 0;
+}
+
+std::size_t longestName(const char* directory) {
+    constexpr long usualLongest = 255;
+    const long longest = pathconf(directory, _PC_NAME_MAX);
+    return static_cast<std::size_t>(longest > 0 ? longest : usualLongest);
+}
+
+const char* homeDirectory() {
+    const char* home = std::getenv("HOME");
+    return home != nullptr && *home != '\0' ? home : nullptr;
+}
 
 const char* temporaryDirectory() {
     const char* directory = std::getenv("TMPDIR");
     return directory != nullptr && *directory != '\0' ? directory : "/tmp";
 }
+
+const PathRules& systemPathRules() { return posixPaths; }
 
 bool writeFully(int descriptor, const std::uint8_t* bytes, std::size_t size) {
     std::size_t total = 0;

@@ -107,7 +107,42 @@ int createPrivateFile(const char* path) {
     return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 
+// A move within a volume without MOVEFILE_REPLACE_EXISTING never replaces what is there.
+bool renameWithoutReplacing(const char* from, const char* to) {
+    if (MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0) return true;
+    switch (GetLastError()) {
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS: errno = EEXIST; break;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
+    case ERROR_ACCESS_DENIED: errno = EACCES; break;
+    default: errno = EIO; break;
+    }
+    return false;
+}
+
 void removeFile(const char* path) { _unlink(path); }
+
+// The move above is written through, names and all.
+void syncDirectory(const char*) {}
+
+// Who may write a directory is in its access list, which is not read here: every
+// directory counts as shared, so rescue names always carry a random part.
+int othersMayWrite(const char*, bool& shared) {
+    shared = true;
+    return 0;
+}
+
+// NTFS and FAT alike.
+std::size_t longestName(const char*) {
+    constexpr std::size_t longestWindowsName = 255;
+    return longestWindowsName;
+}
+
+const char* homeDirectory() {
+    const char* home = std::getenv("USERPROFILE");
+    return home != nullptr && *home != '\0' ? home : nullptr;
+}
 
 const char* temporaryDirectory() {
     for (const char* name : {"TMPDIR", "TEMP", "TMP"}) {
@@ -116,6 +151,8 @@ const char* temporaryDirectory() {
     }
     return ".";
 }
+
+const PathRules& systemPathRules() { return windowsPaths; }
 
 bool writeFully(int descriptor, const std::uint8_t* bytes, std::size_t size) {
     std::size_t total = 0;

@@ -39,7 +39,8 @@ int refuseTerminal(EditedFile& file, std::string_view message) {
 // whatever stands on the input line says where, or why they could not be kept.
 void rescueEdits(const EditedFile& file, std::string_view message) {
     if (message.empty() || message.back() != '\n') terminalWrite("\n");
-    const RescueResult rescue = keepEdits(file, temporaryDirectory());
+    const char* home = homeDirectory();
+    const RescueResult rescue = keepEdits(file, {home != nullptr ? home : "", temporaryDirectory()});
     if (rescue.kept) {
         terminalPrintf("Edits kept in %s\n", rescue.path.c_str());
     } else {

@@ -98,9 +98,14 @@ void removeFile(const char* path);
 // the files' own bytes are each synchronised on their own.
 void syncDirectory(const char* directory);
 
-// Whether users other than this one may make and remove names in directory, as far as the
-// system tells: 0 with shared set, or the error number that kept it from being learned.
-int othersMayWrite(const char* directory, bool& shared);
+// What a directory new files may go in is, as far as the system tells.
+struct DirectoryFacts {
+    FileIdentity identity;  // all zero where the system does not say
+    bool shared = true;     // users other than this one may make and remove names in it
+};
+
+// 0 with facts set, or the error number that kept them from being learned.
+int examineDirectory(const char* directory, DirectoryFacts& facts);
 
 // The longest name, in bytes, that a file in directory may have.
 std::size_t longestName(const char* directory);
@@ -110,6 +115,9 @@ const char* homeDirectory();
 
 // Where temporary files go: $TMPDIR, or the system's usual place.
 const char* temporaryDirectory();
+
+// True when standard error goes where standard output goes: the same terminal or file.
+bool standardErrorSharesOutput();
 
 // How paths are spelled on this system.
 const PathRules& systemPathRules();

@@ -190,11 +190,12 @@ void syncDirectory(const char* directory) {
     close(descriptor);
 }
 
-int othersMayWrite(const char* directory, bool& shared) {
+int examineDirectory(const char* directory, DirectoryFacts& facts) {
     struct stat status;
     if (stat(directory, &status) != 0) return errno;
+    facts.identity = identityOf(status);
     // Its owner may always change its permissions; a group may hold anyone.
-    shared = status.st_uid != geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    facts.shared = status.st_uid != geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
     return 0;
 }
 
@@ -212,6 +213,12 @@ const char* homeDirectory() {
 const char* temporaryDirectory() {
     const char* directory = std::getenv("TMPDIR");
     return directory != nullptr && *directory != '\0' ? directory : "/tmp";
+}
+
+bool standardErrorSharesOutput() {
+    struct stat output, error;
+    return fstat(STDOUT_FILENO, &output) == 0 && fstat(STDERR_FILENO, &error) == 0 &&
+           identityOf(output) == identityOf(error);
 }
 
 const PathRules& systemPathRules() { return posixPaths; }

@@ -128,8 +128,8 @@ void syncDirectory(const char*) {}
 
 // Who may write a directory is in its access list, which is not read here: every
 // directory counts as shared, so rescue names always carry a random part.
-int othersMayWrite(const char*, bool& shared) {
-    shared = true;
+int examineDirectory(const char*, DirectoryFacts& facts) {
+    facts = {};
     return 0;
 }
 
@@ -150,6 +150,16 @@ const char* temporaryDirectory() {
         if (directory != nullptr && *directory != '\0') return directory;
     }
     return ".";
+}
+
+// A process has one console; a file or pipe is known by its identity.
+bool standardErrorSharesOutput() {
+    DWORD modes = 0;
+    const bool outputConsole = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &modes) != 0;
+    const bool errorConsole = GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &modes) != 0;
+    if (outputConsole || errorConsole) return outputConsole && errorConsole;
+    const FileIdentity output = identityOf(_fileno(stdout));
+    return output != FileIdentity{} && output == identityOf(_fileno(stderr));
 }
 
 const PathRules& systemPathRules() { return windowsPaths; }

@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view rescueSuffix = ".hexpage-rescue";
 constexpr std::string_view partialSuffix = ".hexpage-partial-";
+constexpr std::string_view directoryReplaced = "Its directory was replaced since the file was loaded";
 
 // Enough for any number of rescues left behind by earlier runs; past it the place counts
 // as refusing, so the search always ends.
@@ -61,7 +62,7 @@ struct Place {
 };
 
 std::string nameIn(const EditedFile& file, const Place& place, std::string_view tail) {
-    return rescueName(file.path, place.fallback, tail, place.longestName, place.rules);
+    return rescueName(file.target.path, place.fallback, tail, place.longestName, place.rules);
 }
 
 // Writes the whole buffer to a new file under a passing name and forces it to disk; its
@@ -148,15 +149,21 @@ RescueResult keepEdits(const EditedFile& file, const std::vector<std::string>& f
     }
     RescueResult result;
     for (const std::string_view fallback : fallbacks) {
-        const std::string directory = fallback.empty() ? directoryOf(file.path, rules) : std::string(fallback);
+        const std::string directory = fallback.empty() ? directoryOf(file.target.path, rules) : std::string(fallback);
         const Place place{fallback, directory, longestName(directory.c_str()), rules};
         // The name it would have where only the user may write: what a refusal names.
         const std::string usualName = nameIn(file, place, rescueTail(0));
-        bool shared = true;
-        if (const int error = othersMayWrite(directory.c_str(), shared); error != 0) {
+        DirectoryFacts facts;
+        if (const int error = examineDirectory(directory.c_str(), facts); error != 0) {
             result.reason = describeError(usualName, error);
             continue;
         }
+        // A directory put in the place of the file's own may be anyone's, and anywhere.
+        if (fallback.empty() && facts.identity != file.target.directory) {
+            result.reason = quotedName(usualName, Quoting::whenNeeded) + ": " + std::string(directoryReplaced);
+            continue;
+        }
+        const bool shared = facts.shared;
         const std::string written = writeWhole(file, place);
         if (written.empty()) {
             result.reason = describeError(usualName, errno);

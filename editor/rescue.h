@@ -41,7 +41,8 @@ struct RescueResult {
 };
 
 // Writes all of file's bytes to a new file that only its owner may read and write, forced
-// to disk, beside the file or else in the first of fallbackDirectories that takes it. No
-// existing file or link is ever opened or replaced; a file that could not be written whole
-// is removed again.
+// to disk, beside the file that was loaded (in the directory it was loaded from, not one
+// put in its place since) or else in the first of fallbackDirectories that takes it,
+// named after it. No existing file or link is ever opened or replaced; a file that could
+// not be written whole is removed again.
 RescueResult keepEdits(const EditedFile& file, const std::vector<std::string>& fallbackDirectories);

@@ -121,17 +121,24 @@ protected:
             ASSERT_NE(mkdtemp(pattern.data()), nullptr);
             *folder = pattern;
         }
-        path = (beside / "fw.bin").string();
-        file.path = path.c_str();
-        file.fileBuffer = bytes.data();
-        file.fileSize = static_cast<std::int32_t>(bytes.size());
+        load("fw.bin");
     }
     void TearDown() override {
+        releaseFile(file);
         fs::remove_all(beside);
         fs::remove_all(fallback);
     }
 
 public:  // for the cases' own steps
+    // The bytes, loaded from a file of this name beside, as the program has them.
+    void load(const std::string& name) {
+        releaseFile(file);
+        path = (beside / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                     static_cast<std::streamsize>(bytes.size()));
+        ASSERT_EQ(loadFile(path.c_str(), file).result, LoadResult::loaded);
+    }
+
     fs::path beside, fallback;
     std::string path;
     std::vector<std::uint8_t> bytes{0x00, 0x41, 0xff, 0x0a, 0x0d, 0x1a, 0x80};
@@ -155,6 +162,13 @@ TEST_F(KeepEditsTest, TakesTheFirstFreeNameNeverOpeningWhatIsThere) {
          [](const KeepEditsTest& test) { return test.beside / "fw.bin.hexpage-rescue.3"; }},
         {"the file's directory gone", [](KeepEditsTest& test) { fs::remove_all(test.beside); },
          [](const KeepEditsTest& test) { return test.fallback / "fw.bin.hexpage-rescue"; }},
+        {"the file's directory replaced by a link to another",
+         [](KeepEditsTest& test) {
+             fs::rename(test.beside, test.fallback / "moved");
+             fs::create_directory(test.fallback / "elsewhere");
+             fs::create_directory_symlink(test.fallback / "elsewhere", test.beside);
+         },
+         [](const KeepEditsTest& test) { return test.fallback / "fw.bin.hexpage-rescue"; }},
         {"the file's directory gone, an earlier rescue in the fallback",
          [](KeepEditsTest& test) {
              fs::remove_all(test.beside);
@@ -173,6 +187,9 @@ TEST_F(KeepEditsTest, TakesTheFirstFreeNameNeverOpeningWhatIsThere) {
         EXPECT_EQ(read(result.path), std::string(bytes.begin(), bytes.end()));
         EXPECT_EQ(fs::status(result.path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_FALSE(partialLeftIn(beside) || partialLeftIn(fallback)) << "the passing name outlives the rescue";
+        if (fs::exists(fallback / "elsewhere")) {
+            EXPECT_EQ(namesIn(fallback / "elsewhere"), std::vector<std::string>{}) << "a link put on the way was followed";
+        }
         if (fs::exists(beside / "fw.bin.hexpage-rescue.1")) {
             EXPECT_EQ(read(beside / "fw.bin.hexpage-rescue"), "older");
             EXPECT_EQ(read(beside / "fw.bin.hexpage-rescue.1"), "old");
@@ -221,8 +238,7 @@ TEST_F(KeepEditsTest, InADirectoryOthersMayWriteTheNameHasARandomPart) {
 // a name cut to fit; the result tells the whole path.
 TEST_F(KeepEditsTest, AFileWithTheLongestNameIsStillRescuedBesideIt) {
     const std::string longest(255, 'n');
-    path = (beside / longest).string();
-    file.path = path.c_str();
+    load(longest);
     const RescueResult result = keepEdits(file, {fallback.string()});
     ASSERT_TRUE(result.kept) << result.reason;
     EXPECT_EQ(result.path, (beside / (longest.substr(0, 240) + ".hexpage-rescue")).string());

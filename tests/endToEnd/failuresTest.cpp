@@ -272,3 +272,106 @@ TEST(Failures, ADeletedFileIsSavedWithTheModeItWasLoadedWith) {
 }
 
 } // namespace
+
+namespace {
+
+// Standard error is usually the same terminal as standard output: the reason stands on a
+// line of its own below what the design prints, and below the rescue line after a failed
+// save, which all stay where they always stood.
+TEST(Failures, TheReasonShowsOnTheLineBelowWhatTheDesignPrints) {
+    struct Line {
+        int line, column;
+        std::string text;
+    };
+    const struct {
+        const char* what;
+        std::function<SessionOptions(const TempFile&)> start;
+        // Empty: it fails before drawing anything. Otherwise what is done before s.
+        std::function<void(TerminalSession&, const TempFile&)> beforeSave;
+        std::function<std::vector<Line>(const TempFile&)> screen;
+        std::function<void(const TerminalSession&, const TempFile&)> checkAfter = {};
+    } cases[] = {
+        {"a path that does not exist",
+         [](const TempFile& file) { return opening(file.directory() / "missing"); }, {},
+         [](const TempFile& file) {
+             return std::vector<Line>{{1, 1, "Invalid input file"},
+                                      {2, 1, errorLine(file.directory() / "missing", "No such file or directory")}};
+         },
+         [](const TerminalSession& session, const TempFile& file) {
+             // The fixed message first, as it always was; then the line of its own.
+             EXPECT_EQ(session.output(), "Invalid input file\r\nhexpage: '" + (file.directory() / "missing").string() +
+                                             "': No such file or directory\r\n");
+         }},
+        {"standard output redirected to a file",
+         [](const TempFile& file) {
+             SessionOptions options;
+             options.program = "/bin/sh";
+             options.args = {"-c", "exec \"$0\" \"$1\" > \"$2\"", HEXPAGE_BINARY, file.path().string(),
+                             (file.directory() / "out.txt").string()};
+             return options;
+         },
+         {}, [](const TempFile&) { return std::vector<Line>{{1, 1, "hexpage needs a terminal on standard output"}}; },
+         [](const TerminalSession&, const TempFile& file) {
+             std::ifstream out(file.directory() / "out.txt", std::ios::binary);
+             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), "hexpage needs a terminal on standard output\n");
+         }},
+        {"standard output and standard error redirected to one file",  // the message once, not twice
+         [](const TempFile& file) {
+             SessionOptions options;
+             options.program = "/bin/sh";
+             options.args = {"-c", "exec \"$0\" \"$1\" > \"$2\" 2>&1", HEXPAGE_BINARY, file.path().string(),
+                             (file.directory() / "out.txt").string()};
+             return options;
+         },
+         {}, [](const TempFile&) { return std::vector<Line>{{1, 1, std::string(80, ' ')}}; },
+         [](const TerminalSession& session, const TempFile& file) {
+             EXPECT_EQ(session.output(), "");
+             std::ifstream out(file.directory() / "out.txt", std::ios::binary);
+             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), "hexpage needs a terminal on standard output\n");
+         }},
+        {"a failed save with edits to keep",
+         [](const TempFile& file) { return opening(file.path()); },
+         [](TerminalSession& session, const TempFile& file) {
+             editFirstCell(session, "41");
+             fs::remove(file.path());
+             fs::create_directory(file.path());
+         },
+         [](const TempFile& file) {
+             return std::vector<Line>{{21, 3, "Error while writing to file"},
+                                      {22, 1, "Edits kept in " + rescueBeside(file).string() + "\n"},
+                                      {23, 1, errorLine(file.path(), "Replaced since it was loaded")}};
+         }},
+        {"a failed save with nothing to keep",  // the message ends mid-line, and nothing follows it
+         [](const TempFile& file) { return opening(file.path()); },
+         [](TerminalSession&, const TempFile& file) {
+             fs::remove(file.path());
+             fs::create_directory(file.path());
+         },
+         [](const TempFile& file) {
+             return std::vector<Line>{{21, 3, "Error while writing to file"},
+                                      {22, 1, errorLine(file.path(), "Replaced since it was loaded")}};
+         }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        TempFile file(fileOf(300));
+        const OwnRescueDirectories fallbacks;
+        TerminalSession session(row.start(file));
+        if (row.beforeSave) {
+            requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn",
+                          std::source_location::current());
+            row.beforeSave(session, file);
+            session.send("s");
+        }
+        EXPECT_SCREEN(session, exitStatusIs(session, 1));
+        for (const Line& expected : row.screen(file)) {
+            // A line end in the text: nothing more on that line.
+            std::string text = expected.text;
+            if (text.ends_with("\n")) text.back() = ' ';
+            EXPECT_TRUE(textAt(session, expected.line, expected.column, text));
+        }
+        if (row.checkAfter) row.checkAfter(session, file);
+    }
+}
+
+} // namespace

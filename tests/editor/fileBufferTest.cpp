@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -408,6 +409,35 @@ TEST_F(FileBufferTest, ALinkNamedAtLoadLeadsEverySaveToTheFileItLedToThen) {
         releaseFile(file);
         for (const char* name : {"target", "other", "link", "chain"}) fs::remove(folder / name);
     }
+}
+
+// A device is found again by its node, as any file, and written in place; so is one named
+// through a link, as /dev/disk/by-id names disks.
+TEST_F(FileBufferTest, ADeviceIsWrittenInPlace) {
+    ASSERT_EQ(loadFile("/dev/null", file).result, LoadResult::loaded);
+    EXPECT_EQ(saveFile(file).result, SaveResult::saved) << "a character device, with nothing to synchronise";
+    releaseFile(file);
+
+    if (geteuid() != 0) GTEST_SKIP() << "a loop device, for a disk, needs root";
+    const std::string original = patternOf(65536);
+    const fs::path image = write("image", original);
+    FILE* attach = popen(("losetup --find --show " + image.string() + " 2>/dev/null").c_str(), "r");
+    ASSERT_NE(attach, nullptr);
+    char name[256] = {};
+    const bool attached = std::fgets(name, sizeof name, attach) != nullptr;
+    pclose(attach);
+    if (!attached) GTEST_SKIP() << "no loop device to be had here";
+    const std::string device = std::string(name).substr(0, std::string(name).find('\n'));
+    fs::create_symlink(device, folder / "disk");
+
+    ASSERT_EQ(loadFile((folder / "disk").c_str(), file).result, LoadResult::loaded);
+    ASSERT_EQ(file.fileSize, 65536);
+    file.fileBuffer[1000] = 'X';
+    EXPECT_EQ(saveFile(file).result, SaveResult::saved);
+    EXPECT_EQ(std::system(("losetup --detach " + device).c_str()), 0);
+    std::string edited = original;
+    edited[1000] = 'X';
+    EXPECT_TRUE(read(image) == edited) << "the disk holds the edit";
 }
 
 // A save that fails never leaves the file shorter, and changes no byte it did not write.

@@ -153,13 +153,14 @@ TEST_F(KeepEditsTest, TakesTheFirstFreeNameNeverOpeningWhatIsThere) {
     } cases[] = {
         {"nothing there", [](KeepEditsTest&) {},
          [](const KeepEditsTest& test) { return test.beside / "fw.bin.hexpage-rescue"; }},
-        {"earlier rescues and a link in the way",
+        {"earlier rescues, a link and a FIFO in the way",
          [](KeepEditsTest& test) {
              std::ofstream(test.beside / "fw.bin.hexpage-rescue") << "older";
              std::ofstream(test.beside / "fw.bin.hexpage-rescue.1") << "old";
              fs::create_symlink(test.fallback / "target", test.beside / "fw.bin.hexpage-rescue.2");
+             ASSERT_EQ(mkfifo((test.beside / "fw.bin.hexpage-rescue.3").c_str(), 0600), 0);
          },
-         [](const KeepEditsTest& test) { return test.beside / "fw.bin.hexpage-rescue.3"; }},
+         [](const KeepEditsTest& test) { return test.beside / "fw.bin.hexpage-rescue.4"; }},
         {"the file's directory gone", [](KeepEditsTest& test) { fs::remove_all(test.beside); },
          [](const KeepEditsTest& test) { return test.fallback / "fw.bin.hexpage-rescue"; }},
         {"the file's directory replaced by a link to another",
@@ -195,6 +196,7 @@ TEST_F(KeepEditsTest, TakesTheFirstFreeNameNeverOpeningWhatIsThere) {
             EXPECT_EQ(read(beside / "fw.bin.hexpage-rescue.1"), "old");
             EXPECT_TRUE(fs::is_symlink(beside / "fw.bin.hexpage-rescue.2"));
             EXPECT_FALSE(fs::exists(fallback / "target")) << "a link was followed";
+            EXPECT_TRUE(fs::is_fifo(beside / "fw.bin.hexpage-rescue.3"));
         }
     }
 }

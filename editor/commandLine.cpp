@@ -20,14 +20,15 @@ constexpr std::string_view helpText =
     "  s                   save: write the whole buffer back over FILE\n"
     "  Esc                 quit without saving\n"
     "\n"
-    "hexpage --version prints the version. See man hexpage.\n";
+    "hexpage --version prints the version, and -h or --help this text.\n"
+    "Manual: man hexpage, or man ./docs/hexpage.1 from the source tree.\n";
 
 } // namespace
 
 std::string_view commandLineAnswer(std::string_view firstArgument, bool fileExists) {
     if (fileExists) return {};
     if (firstArgument == versionOption) return versionText;
-    if (firstArgument == helpOption) return helpText;
+    if (firstArgument == helpOption || firstArgument == shortHelpOption) return helpText;
     return {};
 }
 

@@ -8,6 +8,7 @@
 
 inline constexpr std::string_view versionOption = "--version";
 inline constexpr std::string_view helpOption = "--help";
+inline constexpr std::string_view shortHelpOption = "-h";
 
 // The text that answers the first argument, or an empty view when it names the file.
 // fileExists: whether something of that name is there.

@@ -2,17 +2,20 @@
 // report what happened; the caller writes the message.
 #pragma once
 
+#include "editor/fileSystem.h"
+
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 struct EditedFile {
-    const char* path = nullptr;          // as given on the command line; every save reopens it
+    const char* path = nullptr;          // as given on the command line, the name the user knows
     std::uint8_t* fileBuffer = nullptr;  // exactly fileSize bytes, in file order
     std::int32_t fileSize = 0;
     // A byte changed by value entry since the load or the last successful save: whatever
     // ends the program, short of the user's own Esc, must keep the buffer first.
     bool unsavedEdits = false;
-    std::uint32_t loadedPermissions = 0;  // a file deleted meanwhile is saved with these again
+    SaveTarget target;  // the file every save writes, found again by what loading learned
 };
 
 enum class LoadResult {
@@ -25,17 +28,36 @@ enum class LoadResult {
 
 enum class SaveResult {
     saved,
-    cannotOpen,
+    cannotOpen,  // not the file that was loaded any more, or it refuses to be written
     shortWrite,  // a write, the cut to length, the sync or the close failed
 };
 
-// Reads the file at path whole into file. Unless loaded, the file is then not held.
-LoadResult loadFile(const char* path, EditedFile& file);
+// Why loading or saving failed, for the user: the system's error number, or hexpage's own
+// words where the system has none to give.
+struct Failure {
+    int error = 0;
+    std::string_view words;
+};
 
-// Writes all fileSize bytes back over the file, in place, and forces them to disk.
-// The file is never shorter than fileSize while this runs, and a failure leaves every
-// byte not yet written as it was.
-SaveResult saveFile(const EditedFile& file);
+struct LoadReport {
+    LoadResult result = LoadResult::loaded;
+    Failure failure;
+};
+
+struct SaveReport {
+    SaveResult result = SaveResult::saved;
+    Failure failure;
+};
+
+// Reads the file at path whole into file. Unless loaded, the file is then not held.
+LoadReport loadFile(const char* path, EditedFile& file);
+
+// Writes all fileSize bytes back over the file that was loaded, in place, and forces them
+// to disk; when nothing is left where it was, creates it again with the permissions it was
+// loaded with, less set-user-ID, set-group-ID and sticky. Anything else found there is
+// refused and left as it is. The file is never shorter than fileSize while this runs, and
+// a failure leaves every byte not yet written as it was.
+SaveReport saveFile(EditedFile& file);
 
 // Gives back the memory of a loaded file.
 void releaseFile(EditedFile& file);
@@ -44,3 +66,6 @@ void releaseFile(EditedFile& file);
 // for loaded and saved.
 std::string_view resultMessage(LoadResult result);
 std::string_view resultMessage(SaveResult result);
+
+// The reason in words, as the system's error messages read.
+std::string describe(const Failure& failure);

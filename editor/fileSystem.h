@@ -3,8 +3,11 @@
 // what happened, and the file buffer, shared by every system, takes it from there.
 #pragma once
 
+#include "editor/pathRules.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // What an open file is, in the terms loading and saving care about.
 enum class FileKind {
@@ -41,22 +44,83 @@ bool hasMoreBytes(int descriptor);
 std::uint8_t* allocateBlock(std::size_t size);
 void releaseBlock(std::uint8_t* block, std::size_t size);
 
-// Opens path for writing in place: the file keeps its bytes and length until they are
-// written over, and is created again, with exactly these permissions, when it has gone.
-// Never waits, not even for a FIFO put in the file's place, which the caller then refuses
-// by its kind. -1 when it cannot be opened.
-int openForSaving(const char* path, std::uint32_t permissions);
+// What tells one file from another whatever its names: the device (or volume) it is on,
+// its number there, and its type, since a number freed by a deleted file is soon given to
+// the next one made, a directory or a FIFO as well.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    std::uint32_t type = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// How a save finds again the file that was loaded, as loading learned it. Every save
+// writes that file and no other, or creates it again when nothing is left in its place.
+struct SaveTarget {
+    // The file's own path. A symbolic link named on the command line was resolved at load
+    // to the file it led to, so the link itself may change since without effect.
+    std::string path;
+    FileIdentity file;       // the file loaded, or the one a save created again since
+    FileIdentity directory;  // the directory that held it at load, where the system can tell
+    std::uint32_t permissions = 0;  // for a file created again
+};
+
+// Finding the loaded file again came to: 0, found; the system's error number; or this,
+// when something else stands in its place (another file, a link, another directory).
+inline constexpr int fileReplaced = -1;
+
+// Learns, for later saves, where the file that descriptor holds open lives: path, as
+// opened for loading, must still lead to it. Gives 0, an error number or fileReplaced.
+int locateForSaving(const char* path, int descriptor, SaveTarget& target);
+
+// Opens the file target names for writing in place, never following a link put in its
+// place: the file keeps its bytes and length until they are written over. When nothing is
+// in its place any more it is created again, with exactly target's permissions, and
+// target then names the new file. Never waits, not even for a FIFO put in the file's
+// place. Gives 0, with descriptor set, or an error number or fileReplaced, with nothing
+// opened.
+int openForSaving(SaveTarget& target, int& descriptor);
 
 // Creates path as a new file that only its owner may read and write, never following a
 // link and never opening a file already there. -1, with errno set (EEXIST when the name
 // is taken), when it cannot.
 int createPrivateFile(const char* path);
 
+// Gives the file named from the name to and drops the name from, in a way that never
+// replaces anything already at to. False, with errno set (EEXIST when to is taken) and
+// from left as it was, when it cannot.
+bool renameWithoutReplacing(const char* from, const char* to);
+
 // Removes the name path; errors are ignored, since this only tidies up after a failure.
 void removeFile(const char* path);
 
+// Makes the names last made in directory survive a crash, where the system allows it;
+// the files' own bytes are each synchronised on their own.
+void syncDirectory(const char* directory);
+
+// What a directory new files may go in is, as far as the system tells.
+struct DirectoryFacts {
+    FileIdentity identity;  // all zero where the system does not say
+    bool shared = true;     // users other than this one may make and remove names in it
+};
+
+// 0 with facts set, or the error number that kept them from being learned.
+int examineDirectory(const char* directory, DirectoryFacts& facts);
+
+// The longest name, in bytes, that a file in directory may have.
+std::size_t longestName(const char* directory);
+
+// The user's home directory, or nullptr when none is named.
+const char* homeDirectory();
+
 // Where temporary files go: $TMPDIR, or the system's usual place.
 const char* temporaryDirectory();
+
+// True when standard error goes where standard output goes: the same terminal or file.
+bool standardErrorSharesOutput();
+
+// How paths are spelled on this system.
+const PathRules& systemPathRules();
 
 // Writes all size bytes from the position on; false when a write fails part-way.
 bool writeFully(int descriptor, const std::uint8_t* bytes, std::size_t size);

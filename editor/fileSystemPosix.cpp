@@ -2,9 +2,11 @@
 #include "editor/fileSystem.h"
 
 #include "editor/bulkReadPosix.h"
+#include "editor/directoryPosix.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,20 +25,68 @@ std::size_t readFully(int fd, std::uint8_t* bytes, std::size_t size) {
 
 namespace {
 
-// Creates path, which must not exist yet, with exactly mode: the umask may neither widen
-// nor narrow it. -1, with errno set, when it cannot; a file it made and could not give
-// the mode is removed again, still empty.
-int createNew(const char* path, int flags, mode_t mode) {
-    const int descriptor = open(path, flags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+// Creates name in directory (a descriptor, or AT_FDCWD), which must not exist yet, with
+// exactly mode: the umask may neither widen nor narrow it. Never follows a link. -1, with
+// errno set, when it cannot; a file it made and could not give the mode is removed again,
+// still empty.
+int createNew(int directory, const char* name, int flags, mode_t mode) {
+    const int descriptor = openat(directory, name, flags | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR);
     if (descriptor < 0) return -1;
     if (fchmod(descriptor, mode) != 0) {
         const int error = errno;
         close(descriptor);
-        unlink(path);
+        unlinkat(directory, name, 0);
         errno = error;
         return -1;
     }
     return descriptor;
+}
+
+FileIdentity identityOf(const struct stat& status) {
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+            static_cast<std::uint32_t>(status.st_mode & S_IFMT)};
+}
+
+// The directory a path names its file in, and the file's own name there.
+struct PathParts {
+    std::string directory;
+    std::string name;
+};
+
+PathParts partsOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// A save opens nothing but through the directory the file was loaded from, found by its
+// identity, so a directory or link put in place of one on the way leads nowhere new.
+int openInDirectory(int directory, const char* name, SaveTarget& target, int& descriptor) {
+    // Without O_NONBLOCK a FIFO slipped into the file's place between the look and the open
+    // would hold the open until a reader came, with the ending signals blocked.
+    constexpr int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    struct stat status;
+    if (fstat(directory, &status) != 0) return errno;
+    if (identityOf(status) != target.directory) return fileReplaced;
+    if (fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) return errno;
+        descriptor = createNew(directory, name, flags, static_cast<mode_t>(target.permissions));
+        if (descriptor < 0) return errno;
+        if (fstat(descriptor, &status) == 0) target.file = identityOf(status);
+    } else {
+        // What is there is looked at before it is opened: opening a device can act on it.
+        if (identityOf(status) != target.file) return fileReplaced;
+        descriptor = openat(directory, name, flags | O_NOFOLLOW);
+        if (descriptor < 0) return errno == ELOOP ? fileReplaced : errno;
+        if (fstat(descriptor, &status) != 0 || identityOf(status) != target.file) {
+            close(descriptor);
+            descriptor = -1;
+            return fileReplaced;
+        }
+    }
+    // Writes wait again, as a save that must write every byte needs.
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return 0;
 }
 
 } // namespace
@@ -80,28 +130,98 @@ bool hasMoreBytes(int descriptor) {
     return count != 0;
 }
 
-int openForSaving(const char* path, std::uint32_t permissions) {
-    // Without O_NONBLOCK a FIFO put in the file's place would hold the open until a reader
-    // came, with the ending signals blocked: nothing but SIGKILL would end the program.
-    constexpr int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int descriptor = open(path, flags);
-    if (descriptor < 0 && errno == ENOENT) descriptor = createNew(path, flags, static_cast<mode_t>(permissions));
-    if (descriptor < 0) return -1;
-    // Writes wait again, as a save that must write every byte needs.
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    return descriptor;
+int locateForSaving(const char* path, int descriptor, SaveTarget& target) {
+    struct stat loaded, entry;
+    if (fstat(descriptor, &loaded) != 0) return errno;
+    std::string place = path;
+    if (lstat(path, &entry) == 0 && S_ISLNK(entry.st_mode)) {
+        char* resolved = realpath(path, nullptr);
+        if (resolved == nullptr) return errno;
+        place = resolved;
+        std::free(resolved);
+    }
+    const PathParts parts = partsOf(place);
+    const int directory = openDirectoryToSearch(parts.directory.c_str());
+    if (directory < 0) return errno;
+    // Only a directory that held the very file loaded counts: not one put on the path since.
+    struct stat holder;
+    int result = 0;
+    if (fstat(directory, &holder) != 0 || fstatat(directory, parts.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        result = errno;
+    } else if (identityOf(entry) != identityOf(loaded)) {
+        result = fileReplaced;
+    }
+    close(directory);
+    if (result != 0) return result;
+    target.path = place;
+    target.file = identityOf(loaded);
+    target.directory = identityOf(holder);
+    return 0;
+}
+
+int openForSaving(SaveTarget& target, int& descriptor) {
+    descriptor = -1;
+    const PathParts parts = partsOf(target.path);
+    const int directory = openDirectoryToSearch(parts.directory.c_str());
+    if (directory < 0) return errno;
+    const int result = openInDirectory(directory, parts.name.c_str(), target, descriptor);
+    close(directory);
+    return result;
 }
 
 int createPrivateFile(const char* path) {
-    return createNew(path, O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    return createNew(AT_FDCWD, path, O_WRONLY | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+}
+
+bool renameWithoutReplacing(const char* from, const char* to) {
+    // A second name never replaces a first, and the first goes only once the second is
+    // there.
+    if (link(from, to) != 0) return false;
+    unlink(from);
+    return true;
 }
 
 void removeFile(const char* path) { unlink(path); }
+
+void syncDirectory(const char* directory) {
+    const int descriptor = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    fsync(descriptor);
+    close(descriptor);
+}
+
+int examineDirectory(const char* directory, DirectoryFacts& facts) {
+    struct stat status;
+    if (stat(directory, &status) != 0) return errno;
+    facts.identity = identityOf(status);
+    // Its owner may always change its permissions; a group may hold anyone.
+    facts.shared = status.st_uid != geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return 0;
+}
+
+std::size_t longestName(const char* directory) {
+    constexpr long usualLongest = 255;
+    const long longest = pathconf(directory, _PC_NAME_MAX);
+    return static_cast<std::size_t>(longest > 0 ? longest : usualLongest);
+}
+
+const char* homeDirectory() {
+    const char* home = std::getenv("HOME");
+    return home != nullptr && *home != '\0' ? home : nullptr;
+}
 
 const char* temporaryDirectory() {
     const char* directory = std::getenv("TMPDIR");
     return directory != nullptr && *directory != '\0' ? directory : "/tmp";
 }
+
+bool standardErrorSharesOutput() {
+    struct stat output, error;
+    return fstat(STDOUT_FILENO, &output) == 0 && fstat(STDERR_FILENO, &error) == 0 &&
+           identityOf(output) == identityOf(error);
+}
+
+const PathRules& systemPathRules() { return posixPaths; }
 
 bool writeFully(int descriptor, const std::uint8_t* bytes, std::size_t size) {
     std::size_t total = 0;

@@ -94,8 +94,8 @@ LoopEnd keyLoop(EditedFile& file, std::int32_t pages) {
         case keyEdit: valueEntry(valueText, file, cursor); break;
         case keySave:
             // Its message goes where the turn left the cursor, at the start of the input line.
-            if (const SaveResult saved = saveFile(file); saved != SaveResult::saved) {
-                return {1, resultMessage(saved)};
+            if (const SaveReport saved = saveFile(file); saved.result != SaveResult::saved) {
+                return {1, resultMessage(saved.result), saved.failure};
             }
             file.unsavedEdits = false;
             break;

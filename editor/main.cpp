@@ -8,9 +8,11 @@
 #include "console/console.h"
 #include "console/terminal/terminal.h"
 #include "editor/commandLine.h"
+#include "editor/diagnostic.h"
 #include "editor/fileBuffer.h"
 #include "editor/fileSystem.h"
 #include "editor/keyLoop.h"
+#include "editor/nameQuoting.h"
 #include "editor/rescue.h"
 
 #include <string>
@@ -22,10 +24,18 @@ constexpr const char* noArgumentMessage = "No input file specified\n";
 constexpr const char* noTerminalMessage = "hexpage needs a terminal to read keys from\n";
 constexpr const char* noOutputTerminalMessage = "hexpage needs a terminal on standard output\n";
 
+bool endsLine(std::string_view text) { return !text.empty() && text.back() == '\n'; }
+
 int fail(std::string_view message, int status) {
     terminalWrite(message);
     terminalFlush();
     return status;
+}
+
+// After the fixed message, which scripts may compare, the file and the system's reason on
+// standard error; on a line of its own where both show on one screen.
+void tellWhy(const char* path, const Failure& failure, bool outputEndedLine) {
+    writeDiagnostic(diagnosticLine(path, describe(failure), !outputEndedLine && standardErrorSharesOutput()));
 }
 
 // The terminal cannot show the screen: it gets its modes back before the word why.
@@ -38,12 +48,13 @@ int refuseTerminal(EditedFile& file, std::string_view message) {
 // The edits would be lost with the process: they go to a rescue file, and the line after
 // whatever stands on the input line says where, or why they could not be kept.
 void rescueEdits(const EditedFile& file, std::string_view message) {
-    if (message.empty() || message.back() != '\n') terminalWrite("\n");
-    const RescueResult rescue = keepEdits(file, temporaryDirectory());
+    const char* home = homeDirectory();
+    const RescueResult rescue = keepEdits(file, {home != nullptr ? home : "", temporaryDirectory()});
+    if (!endsLine(message)) terminalWrite("\n");
     if (rescue.kept) {
-        terminalPrintf("Edits kept in %s\n", rescue.path.c_str());
+        terminalWrite("Edits kept in " + quotedName(rescue.path, Quoting::whenNeeded) + "\n");
     } else {
-        terminalPrintf("Edits not kept: %s\n", rescue.reason.c_str());
+        terminalWrite("Edits not kept: " + rescue.reason + "\n");
     }
 }
 
@@ -54,15 +65,22 @@ int main(int argc, char** argv) {
     if (argc <= 1) return fail(noArgumentMessage, 2);
 
     EditedFile file;
-    if (const LoadResult loaded = loadFile(argv[1], file); loaded != LoadResult::loaded) {
-        return fail(resultMessage(loaded), 1);
+    if (const LoadReport loaded = loadFile(argv[1], file); loaded.result != LoadResult::loaded) {
+        const std::string_view message = resultMessage(loaded.result);
+        fail(message, 1);
+        tellWhy(argv[1], loaded.failure, endsLine(message));
+        return 1;
     }
     if (!terminalOpen()) {
         releaseFile(file);
         return fail(noTerminalMessage, 1);
     }
-    // Drawn into a file, the screen would be invisible while s still saved.
-    if (!outputIsTerminal()) return refuseTerminal(file, noOutputTerminalMessage);
+    // Drawn into a file, the screen would be invisible while s still saved. The file may
+    // be read only later, so the terminal is told as well.
+    if (!outputIsTerminal()) {
+        if (!standardErrorSharesOutput()) writeDiagnostic(noOutputTerminalMessage);
+        return refuseTerminal(file, noOutputTerminalMessage);
+    }
     // Rows would wrap and the prompt land in the grid.
     if (const TerminalSize size = terminalSize(); !screenFits(size.columns, size.lines)) {
         return refuseTerminal(file, "hexpage needs a terminal of at least " + std::to_string(screenColumns) +
@@ -80,8 +98,18 @@ int main(int argc, char** argv) {
 
     const LoopEnd end = keyLoop(file, pages);
     terminalWrite(end.message);
+    // The modes come back before the edits are kept, which may take seconds: a kill
+    // meanwhile leaves a usable terminal.
+    terminalRestore();
+    bool outputEndedLine = endsLine(end.message);
     // Esc is the user's say that the edits may go.
-    if (end.status != 0 && file.unsavedEdits) rescueEdits(file, end.message);
+    if (end.status != 0 && file.unsavedEdits) {
+        rescueEdits(file, end.message);
+        outputEndedLine = true;
+    }
+    terminalFlush();
+    if (!end.message.empty()) tellWhy(file.path, end.failure, outputEndedLine);
+    // A suspend while the edits were kept took the program's own modes again on resuming.
     terminalRestore();
     releaseFile(file);
     if (const int signal = endingSignal()) endBySignal(signal);

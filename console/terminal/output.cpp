@@ -16,7 +16,6 @@
 #include "console/terminal/keys.h"
 #include "console/terminal/outputTesting.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -24,6 +23,9 @@
 namespace {
 
 constexpr std::size_t outputReserve = 64 * 1024;
+
+// Room for the sequences and short lines formatted on every turn.
+constexpr std::size_t shortTextCapacity = 256;
 
 std::string outputBuffer;
 
@@ -35,12 +37,23 @@ void terminalWrite(std::string_view text) {
 }
 
 void terminalPrintf(const char* format, ...) {
-    char text[256];
-    va_list arguments;
+    // Nearly every text fits the stack; a longer one is formatted again at its full length,
+    // never cut.
+    char text[shortTextCapacity];
+    va_list arguments, again;
     va_start(arguments, format);
+    va_copy(again, arguments);
     const int length = std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
-    if (length > 0) terminalWrite({text, std::min(static_cast<std::size_t>(length), sizeof text - 1)});
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof text) {
+        terminalWrite({text, static_cast<std::size_t>(length)});
+    } else if (length > 0) {
+        std::string longer(static_cast<std::size_t>(length) + 1, '\0');
+        std::vsnprintf(longer.data(), longer.size(), format, again);
+        longer.pop_back();
+        terminalWrite(longer);
+    }
+    va_end(again);
 }
 
 void terminalFlush() {

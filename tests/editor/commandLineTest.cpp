@@ -18,7 +18,8 @@ TEST(CommandLineAnswer, AnswersOnlyTheExactRequestsAndOnlyWhenNoSuchFileExists) 
         {"--help", true, ""},
         {"data.bin", false, ""},
         {"data.bin", true, ""},
-        {"-h", false, ""},
+        {"-h", false, "Usage: hexpage FILE\n"},
+        {"-h", true, ""},
         {"-v", false, ""},
         {"--HELP", false, ""},
         {"--help ", false, ""},
@@ -49,7 +50,8 @@ TEST(CommandLineAnswer, VersionIsOneLineWithADottedNumber) {
 
 TEST(CommandLineAnswer, HelpNamesEveryKey) {
     const std::string answer(commandLineAnswer(helpOption, false));
-    for (const char* key : {"Left", "Right", "Up", "Down", "Page Up", "Page Down", "  e ", "  s ", "Esc", "--version"}) {
+    for (const char* key : {"Left", "Right", "Up", "Down", "Page Up", "Page Down", "  e ", "  s ", "Esc", "--version",
+                            "man hexpage", "docs/hexpage.1"}) {
         EXPECT_NE(answer.find(key), std::string::npos) << key << " missing from:\n" << answer;
     }
 }

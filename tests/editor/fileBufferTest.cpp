@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -61,11 +62,15 @@ struct ChildSave {
     bool exited;
     SaveResult result;
     bool descriptorsLeftOpen;
+    std::string reason;  // why it failed, in words
 };
 
-ChildSave saveInChild(const EditedFile& file, const RestrictedSave& limits) {
+ChildSave saveInChild(EditedFile& file, const RestrictedSave& limits) {
+    int reasonPipe[2];
+    if (pipe(reasonPipe) != 0) return {false, SaveResult::saved, false, {}};
     const pid_t child = fork();
     if (child == 0) {
+        close(reasonPipe[0]);
         if (limits.unprivileged && geteuid() == 0 &&
             (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) {
             _exit(100);
@@ -76,14 +81,24 @@ ChildSave saveInChild(const EditedFile& file, const RestrictedSave& limits) {
         std::signal(SIGXFSZ, SIG_IGN);
         alarm(saveDeadlineSeconds);  // a save that hangs ends here, and does not come back
         const std::size_t before = openDescriptors();
-        const SaveResult result = saveFile(file);
-        _exit(static_cast<int>(result) * 2 + (openDescriptors() != before ? 1 : 0));
+        const SaveReport report = saveFile(file);
+        const bool leftOpen = openDescriptors() != before;
+        if (report.result != SaveResult::saved) {
+            const std::string reason = describe(report.failure);
+            (void)!write(reasonPipe[1], reason.data(), reason.size());
+        }
+        _exit(static_cast<int>(report.result) * 2 + (leftOpen ? 1 : 0));
     }
+    close(reasonPipe[1]);
+    std::string reason;
+    char buffer[256];
+    for (ssize_t count; (count = ::read(reasonPipe[0], buffer, sizeof buffer)) > 0;) reason.append(buffer, static_cast<std::size_t>(count));
+    close(reasonPipe[0]);
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) >= 100) {
-        return {false, SaveResult::saved, false};
+        return {false, SaveResult::saved, false, reason};
     }
-    return {true, static_cast<SaveResult>(WEXITSTATUS(status) / 2), (WEXITSTATUS(status) & 1) != 0};
+    return {true, static_cast<SaveResult>(WEXITSTATUS(status) / 2), (WEXITSTATUS(status) & 1) != 0, reason};
 }
 
 class FileBufferTest : public ::testing::Test {
@@ -129,12 +144,12 @@ TEST(ResultMessage, FixedTextForEachFailureAndNoneForSuccess) {
 
 TEST_F(FileBufferTest, LoadsEveryByteInFileOrder) {
     const std::string bytes = patternOf(1000);
-    ASSERT_EQ(loadFile(write("data", bytes).c_str(), file), LoadResult::loaded);
+    ASSERT_EQ(loadFile(write("data", bytes).c_str(), file).result, LoadResult::loaded);
     ASSERT_EQ(file.fileSize, 1000);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(file.fileBuffer), 1000), bytes);
 
     releaseFile(file);
-    ASSERT_EQ(loadFile(write("empty", "").c_str(), file), LoadResult::loaded);
+    ASSERT_EQ(loadFile(write("empty", "").c_str(), file).result, LoadResult::loaded);
     EXPECT_EQ(file.fileSize, 0);
 }
 
@@ -146,7 +161,7 @@ TEST_F(FileBufferTest, LoadsLargeFilesWholeWhateverTheirSize) {
                                  4 * mebibyte + 1, 6 * mebibyte + 12345, 9 * mebibyte + 4097};
     for (const std::size_t size : sizes) {
         const std::string bytes = patternOf(size);
-        ASSERT_EQ(loadFile(write("large", bytes).c_str(), file), LoadResult::loaded) << size;
+        ASSERT_EQ(loadFile(write("large", bytes).c_str(), file).result, LoadResult::loaded) << size;
         ASSERT_EQ(file.fileSize, static_cast<std::int32_t>(size));
         EXPECT_TRUE(std::string_view(reinterpret_cast<char*>(file.fileBuffer), size) == bytes) << size;
         releaseFile(file);
@@ -165,22 +180,27 @@ TEST_F(FileBufferTest, RefusesWhatCannotBeLoaded) {
     const struct {
         fs::path path;
         LoadResult result;
+        const char* reason;
     } cases[] = {
-        {folder / "missing", LoadResult::cannotOpen},
-        {folder, LoadResult::cannotOpen},
-        {fifo, LoadResult::cannotOpen}, // and returns at once, with no writer on the other end
-        {large, LoadResult::tooLarge},
+        {folder / "missing", LoadResult::cannotOpen, "No such file or directory"},
+        {folder, LoadResult::cannotOpen, "Is a directory"},
+        // And returns at once, with no writer on the other end.
+        {fifo, LoadResult::cannotOpen, "Not a regular file or device"},
+        {large, LoadResult::tooLarge, "File too large"},
         // Its size cannot be taken at all, so no block can be sized for it.
-        {"/proc/version", LoadResult::noMemory},
+        {"/proc/version", LoadResult::noMemory, "Its size cannot be taken"},
         // Reports a size of 0 and never ends: loading it as empty would be a lie.
-        {"/dev/zero", LoadResult::shortRead},
+        {"/dev/zero", LoadResult::shortRead, "It holds more or fewer bytes than its size"},
         // Reports a size of 4096 and holds a few bytes; not every kernel has it.
-        {"/sys/kernel/mm/transparent_hugepage/enabled", LoadResult::shortRead},
+        {"/sys/kernel/mm/transparent_hugepage/enabled", LoadResult::shortRead,
+         "It holds more or fewer bytes than its size"},
     };
     for (const auto& row : cases) {
         if (row.path.string().starts_with("/sys") && !fs::exists(row.path)) continue;
         const std::size_t descriptors = openDescriptors();
-        EXPECT_EQ(loadFile(row.path.c_str(), file), row.result) << row.path;
+        const LoadReport report = loadFile(row.path.c_str(), file);
+        EXPECT_EQ(report.result, row.result) << row.path;
+        EXPECT_EQ(describe(report.failure), row.reason) << row.path;
         EXPECT_EQ(file.fileBuffer, nullptr) << row.path;
         EXPECT_EQ(file.fileSize, 0) << row.path;
         EXPECT_EQ(openDescriptors(), descriptors) << row.path << " is left open";
@@ -209,19 +229,19 @@ TEST_F(FileBufferTest, SaveWritesTheBufferBackAtItsLength) {
         SCOPED_TRACE(row.what);
         const fs::path path = write("data", "0123456789");
         fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-        ASSERT_EQ(loadFile(path.c_str(), file), LoadResult::loaded);
+        ASSERT_EQ(loadFile(path.c_str(), file).result, LoadResult::loaded);
         file.fileBuffer[3] = 'x';
         row.meanwhile(path);
 
         const std::size_t descriptors = openDescriptors();
-        ASSERT_EQ(saveFile(file), SaveResult::saved);
+        ASSERT_EQ(saveFile(file).result, SaveResult::saved);
         EXPECT_EQ(openDescriptors(), descriptors);
         ASSERT_TRUE(fs::is_regular_file(path));
         EXPECT_EQ(read(path), "012x456789");
         EXPECT_EQ(modeOf(path), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
         file.fileBuffer[9] = 'y';
-        ASSERT_EQ(saveFile(file), SaveResult::saved) << "a second save opens the file again";
+        ASSERT_EQ(saveFile(file).result, SaveResult::saved) << "a second save opens the file again";
         EXPECT_EQ(read(path), "012x45678y");
         releaseFile(file);
         fs::remove(path);
@@ -237,14 +257,187 @@ TEST_F(FileBufferTest, SaveThroughALinkWritesTheTargetAndKeepsTheLinkAndPermissi
     const fs::path hardLink = folder / "hard";
     fs::create_hard_link(target, hardLink);
 
-    ASSERT_EQ(loadFile(link.c_str(), file), LoadResult::loaded);
+    ASSERT_EQ(loadFile(link.c_str(), file).result, LoadResult::loaded);
     file.fileBuffer[0] = 'A';
-    ASSERT_EQ(saveFile(file), SaveResult::saved);
+    ASSERT_EQ(saveFile(file).result, SaveResult::saved);
     ASSERT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), target.filename());
     EXPECT_EQ(read(target), "Abcdef");
     EXPECT_EQ(read(hardLink), "Abcdef");
     EXPECT_EQ(modeOf(target), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// A program deleted by its owner and saved again by someone else must not come back
+// set-user-ID or set-group-ID as that someone; the rest of its mode stays.
+TEST_F(FileBufferTest, AFileCreatedAgainKeepsItsPermissionsButNoSetIdOrStickyBit) {
+    const struct {
+        mode_t loaded, created;
+    } cases[] = {{04755, 0755}, {02750, 0750}, {06711, 0711}, {01777, 0777}, {07640, 0640}, {0604, 0604}};
+    const mode_t umaskBefore = umask(0);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::to_string(row.loaded));
+        const fs::path path = write("program", "#!/bin/sh\n");
+        ASSERT_EQ(chmod(path.c_str(), row.loaded), 0);
+        ASSERT_EQ(loadFile(path.c_str(), file).result, LoadResult::loaded);
+        fs::remove(path);
+        ASSERT_EQ(saveFile(file).result, SaveResult::saved);
+        struct stat created{};
+        ASSERT_EQ(stat(path.c_str(), &created), 0);
+        EXPECT_EQ(created.st_mode & 07777, row.created);
+        releaseFile(file);
+        fs::remove(path);
+    }
+    umask(umaskBefore);
+}
+
+// Whatever else is found where the loaded file was is refused and left exactly as it is:
+// a link would lead the write anywhere, another file is not the one whose bytes are in the
+// buffer, and a directory put on the way may hold anything of the same name.
+TEST_F(FileBufferTest, SaveWritesOnlyTheFileThatWasLoaded) {
+    const fs::path elsewhere = folder / "elsewhere";
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> meanwhile;
+        std::function<void(const fs::path&)> checkAfter;
+    } cases[] = {
+        {"a link to another file",
+         [&](const fs::path& path) {
+             fs::remove(path);
+             fs::create_symlink(elsewhere / "precious", path);
+         },
+         [&](const fs::path& path) {
+             EXPECT_TRUE(fs::is_symlink(path));
+             EXPECT_EQ(read(elsewhere / "precious"), "precious");
+         }},
+        {"a link to /dev/null, where the edits would vanish",
+         [](const fs::path& path) {
+             fs::remove(path);
+             fs::create_symlink("/dev/null", path);
+         },
+         [](const fs::path& path) { EXPECT_TRUE(fs::is_symlink(path)); }},
+        {"a link to a file not there yet, which a save must not create",
+         [&](const fs::path& path) {
+             fs::remove(path);
+             fs::create_symlink(elsewhere / "new", path);
+         },
+         [&](const fs::path&) { EXPECT_FALSE(fs::exists(elsewhere / "new")); }},
+        {"another file moved into its place",
+         [&](const fs::path& path) { fs::rename(elsewhere / "precious", path); },
+         [](const fs::path& path) { EXPECT_EQ(read(path), "precious"); }},
+        {"its directory moved away and another put in its place, holding a file of its name",
+         [&](const fs::path& path) {
+             fs::rename(folder / "d", folder / "moved");
+             fs::create_directory(folder / "d");
+             fs::copy_file(elsewhere / "precious", path);
+         },
+         [&](const fs::path& path) {
+             EXPECT_EQ(read(path), "precious");
+             EXPECT_EQ(read(folder / "moved" / "data"), "0123456789");
+         }},
+        {"its directory replaced by a link to another, where its name is free",
+         [&](const fs::path&) {
+             fs::rename(folder / "d", folder / "moved");
+             fs::create_directory_symlink(elsewhere, folder / "d");
+         },
+         [&](const fs::path&) { EXPECT_FALSE(fs::exists(elsewhere / "data")); }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        fs::create_directory(folder / "d");
+        fs::create_directory(elsewhere);
+        std::ofstream(elsewhere / "precious") << "precious";
+        const fs::path path = folder / "d" / "data";
+        std::ofstream(path) << "0123456789";
+        ASSERT_EQ(loadFile(path.c_str(), file).result, LoadResult::loaded);
+        file.fileBuffer[0] = 'X';
+        row.meanwhile(path);
+
+        const SaveReport report = saveFile(file);
+        EXPECT_EQ(report.result, SaveResult::cannotOpen);
+        EXPECT_EQ(describe(report.failure), "Replaced since it was loaded");
+        row.checkAfter(path);
+        releaseFile(file);
+        for (const char* name : {"d", "moved", "elsewhere"}) fs::remove_all(folder / name);
+    }
+}
+
+// A link named on the command line stands for the file it led to at load: every save
+// writes that file, wherever the link points since, and creates it again where it was
+// when it has gone; what is put in that file's own place is refused as above.
+TEST_F(FileBufferTest, ALinkNamedAtLoadLeadsEverySaveToTheFileItLedToThen) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& link)> meanwhile;
+        SaveResult result;
+        const char* loaded;  // what the file the link led to holds after the save
+        const char* other;   // and the other file
+    } cases[] = {
+        {"left alone", [](const fs::path&) {}, SaveResult::saved, "Xarget", "other"},
+        {"the link pointed at another file",
+         [](const fs::path& link) {
+             fs::remove(link);
+             fs::create_symlink("other", link);
+         },
+         SaveResult::saved, "Xarget", "other"},
+        {"the link removed", [](const fs::path& link) { fs::remove(link); }, SaveResult::saved, "Xarget", "other"},
+        {"the file it led to deleted", [](const fs::path& link) { fs::remove(link.parent_path() / "target"); },
+         SaveResult::saved, "Xarget", "other"},
+        {"the file it led to replaced by a link to the other",
+         [](const fs::path& link) {
+             fs::remove(link.parent_path() / "target");
+             fs::create_symlink("other", link.parent_path() / "target");
+         },
+         SaveResult::cannotOpen, nullptr, "other"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        const fs::path target = write("target", "target");
+        write("other", "other");
+        const fs::path link = folder / "link";
+        // A chain: the first link leads to a second, which leads to the file.
+        fs::create_symlink("chain", link);
+        fs::create_symlink("target", folder / "chain");
+        ASSERT_EQ(loadFile(link.c_str(), file).result, LoadResult::loaded);
+        file.fileBuffer[0] = 'X';
+        row.meanwhile(link);
+
+        EXPECT_EQ(saveFile(file).result, row.result);
+        if (row.loaded != nullptr) {
+            EXPECT_EQ(read(target), row.loaded);
+        }
+        EXPECT_EQ(read(folder / "other"), row.other);
+        releaseFile(file);
+        for (const char* name : {"target", "other", "link", "chain"}) fs::remove(folder / name);
+    }
+}
+
+// A device is found again by its node, as any file, and written in place; so is one named
+// through a link, as /dev/disk/by-id names disks.
+TEST_F(FileBufferTest, ADeviceIsWrittenInPlace) {
+    ASSERT_EQ(loadFile("/dev/null", file).result, LoadResult::loaded);
+    EXPECT_EQ(saveFile(file).result, SaveResult::saved) << "a character device, with nothing to synchronise";
+    releaseFile(file);
+
+    if (geteuid() != 0) GTEST_SKIP() << "a loop device, for a disk, needs root";
+    const std::string original = patternOf(65536);
+    const fs::path image = write("image", original);
+    FILE* attach = popen(("losetup --find --show " + image.string() + " 2>/dev/null").c_str(), "r");
+    ASSERT_NE(attach, nullptr);
+    char name[256] = {};
+    const bool attached = std::fgets(name, sizeof name, attach) != nullptr;
+    pclose(attach);
+    if (!attached) GTEST_SKIP() << "no loop device to be had here";
+    const std::string device = std::string(name).substr(0, std::string(name).find('\n'));
+    fs::create_symlink(device, folder / "disk");
+
+    ASSERT_EQ(loadFile((folder / "disk").c_str(), file).result, LoadResult::loaded);
+    ASSERT_EQ(file.fileSize, 65536);
+    file.fileBuffer[1000] = 'X';
+    EXPECT_EQ(saveFile(file).result, SaveResult::saved);
+    EXPECT_EQ(std::system(("losetup --detach " + device).c_str()), 0);
+    std::string edited = original;
+    edited[1000] = 'X';
+    EXPECT_TRUE(read(image) == edited) << "the disk holds the edit";
 }
 
 // A save that fails never leaves the file shorter, and changes no byte it did not write.
@@ -261,6 +454,7 @@ TEST_F(FileBufferTest, SaveThatFailsSaysHowAndLeavesTheRestOfTheFile) {
         std::function<void(const fs::path&)> obstruct;
         RestrictedSave limits;
         SaveResult result;
+        const char* reason;
         std::function<void(const fs::path&)> checkAfter;
     } cases[] = {
         {"the file replaced by a directory",
@@ -268,7 +462,7 @@ TEST_F(FileBufferTest, SaveThatFailsSaysHowAndLeavesTheRestOfTheFile) {
              fs::remove(path);
              fs::create_directory(path);
          },
-         {}, SaveResult::cannotOpen,
+         {}, SaveResult::cannotOpen, "Replaced since it was loaded",
          [](const fs::path& path) {
              EXPECT_TRUE(fs::is_directory(path));
              EXPECT_TRUE(fs::is_empty(path));
@@ -279,7 +473,8 @@ TEST_F(FileBufferTest, SaveThatFailsSaysHowAndLeavesTheRestOfTheFile) {
              fs::remove(path);
              ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
          },
-         {}, SaveResult::cannotOpen, [](const fs::path& path) { EXPECT_TRUE(fs::is_fifo(path)); }},
+         {}, SaveResult::cannotOpen, "Replaced since it was loaded",
+         [](const fs::path& path) { EXPECT_TRUE(fs::is_fifo(path)); }},
         {"the file replaced by a FIFO that a reader holds open",  // the open succeeds; what it opened is refused
          [&](const fs::path& path) {
              fs::remove(path);
@@ -287,7 +482,7 @@ TEST_F(FileBufferTest, SaveThatFailsSaysHowAndLeavesTheRestOfTheFile) {
              fifoReader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
              ASSERT_GE(fifoReader, 0);
          },
-         {}, SaveResult::cannotOpen,
+         {}, SaveResult::cannotOpen, "Replaced since it was loaded",
          [&](const fs::path& path) {
              EXPECT_TRUE(fs::is_fifo(path));
              close(fifoReader);
@@ -304,14 +499,16 @@ TEST_F(FileBufferTest, SaveThatFailsSaysHowAndLeavesTheRestOfTheFile) {
              listen(listener, 1);
              // Left open: a listening socket is what a save could wait on.
          },
-         {}, SaveResult::cannotOpen, [](const fs::path& path) { EXPECT_TRUE(fs::is_socket(path)); }},
+         {}, SaveResult::cannotOpen, "Replaced since it was loaded",
+         [](const fs::path& path) { EXPECT_TRUE(fs::is_socket(path)); }},
         {"a read-only file", [&](const fs::path& path) { fs::permissions(path, readOnly); }, {.unprivileged = true},
-         SaveResult::cannotOpen,
+         SaveResult::cannotOpen, "Permission denied",
          [&](const fs::path& path) {
              EXPECT_EQ(read(path), original);
              EXPECT_EQ(modeOf(path), readOnly);
          }},
         {"writes past the first KiB refused", [](const fs::path&) {}, {.fileSizeLimit = 1024}, SaveResult::shortWrite,
+         "File too large",
          [&](const fs::path& path) {
              const std::string saved = read(path);
              ASSERT_EQ(saved.size(), original.size()) << "the file must keep its length";
@@ -322,13 +519,14 @@ TEST_F(FileBufferTest, SaveThatFailsSaysHowAndLeavesTheRestOfTheFile) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
         const fs::path path = write("data", original);
-        ASSERT_EQ(loadFile(path.c_str(), file), LoadResult::loaded);
+        ASSERT_EQ(loadFile(path.c_str(), file).result, LoadResult::loaded);
         std::copy(edited.begin(), edited.end(), file.fileBuffer);
         row.obstruct(path);
 
         const ChildSave save = saveInChild(file, row.limits);
         ASSERT_TRUE(save.exited) << "the save did not come back";
         EXPECT_EQ(save.result, row.result);
+        EXPECT_EQ(save.reason, row.reason);
         EXPECT_FALSE(save.descriptorsLeftOpen);
         row.checkAfter(path);
         releaseFile(file);

@@ -22,26 +22,76 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(RescueName, BesideTheFileOrNamedAfterItElsewhereNumberedOnceTaken) {
+    const std::string longName(250, 'a');
+    std::string accented;  // 250 bytes of two-byte characters
+    for (int i = 0; i < 125; ++i) accented += "\xc3\xa9";
     const struct {
-        const char* path;
+        std::string path;
         const char* directory;
-        int attempt;
-        const char* expected;
+        std::string tail;
+        std::size_t longest;
+        const PathRules& rules;
+        std::string expected;
     } cases[] = {
-        {"/data/fw.bin", "", 0, "/data/fw.bin.hexpage-rescue"},
-        {"/data/fw.bin", "", 1, "/data/fw.bin.hexpage-rescue.1"},
-        {"/data/fw.bin", "", 12, "/data/fw.bin.hexpage-rescue.12"},
-        {"fw.bin", "", 0, "fw.bin.hexpage-rescue"},
-        {"../up/fw.bin", "", 0, "../up/fw.bin.hexpage-rescue"},
-        {"/data/fw.bin", "/tmp", 0, "/tmp/fw.bin.hexpage-rescue"},
-        {"/data/fw.bin", "/tmp/", 2, "/tmp/fw.bin.hexpage-rescue.2"},
-        {"fw.bin", "/var/tmp", 0, "/var/tmp/fw.bin.hexpage-rescue"},
-        {"sub/dir/fw.bin", "/tmp", 1, "/tmp/fw.bin.hexpage-rescue.1"},
+        {"/data/fw.bin", "", rescueTail(0), 255, posixPaths, "/data/fw.bin.hexpage-rescue"},
+        {"/data/fw.bin", "", rescueTail(1), 255, posixPaths, "/data/fw.bin.hexpage-rescue.1"},
+        {"/data/fw.bin", "", rescueTail(12), 255, posixPaths, "/data/fw.bin.hexpage-rescue.12"},
+        {"fw.bin", "", rescueTail(0), 255, posixPaths, "fw.bin.hexpage-rescue"},
+        {"../up/fw.bin", "", rescueTail(0), 255, posixPaths, "../up/fw.bin.hexpage-rescue"},
+        {"/data/fw.bin", "/tmp", rescueTail(0), 255, posixPaths, "/tmp/fw.bin.hexpage-rescue"},
+        {"/data/fw.bin", "/tmp/", rescueTail(2), 255, posixPaths, "/tmp/fw.bin.hexpage-rescue.2"},
+        {"fw.bin", "/var/tmp", rescueTail(0), 255, posixPaths, "/var/tmp/fw.bin.hexpage-rescue"},
+        {"sub/dir/fw.bin", "/tmp", rescueTail(1), 255, posixPaths, "/tmp/fw.bin.hexpage-rescue.1"},
+        // Where others may write, and while it is written: a random part.
+        {"/data/fw.bin", "/tmp", sharedRescueTail("Ab3k9Z"), 255, posixPaths, "/tmp/fw.bin.hexpage-rescue-Ab3k9Z"},
+        {"/data/fw.bin", "", partialTail("Q1w2E3"), 255, posixPaths, "/data/fw.bin.hexpage-partial-Q1w2E3"},
+        // Too long with its tail: the own name is cut to fit, the tail and the directory kept.
+        {"/data/" + longName, "", rescueTail(0), 255, posixPaths, "/data/" + longName.substr(0, 240) + ".hexpage-rescue"},
+        {"/data/" + longName, "/tmp", rescueTail(7), 255, posixPaths, "/tmp/" + longName.substr(0, 238) + ".hexpage-rescue.7"},
+        {longName, "", partialTail("Q1w2E3"), 255, posixPaths, longName.substr(0, 232) + ".hexpage-partial-Q1w2E3"},
+        {longName, "", rescueTail(0), 143, posixPaths, longName.substr(0, 128) + ".hexpage-rescue"},
+        {"/data/fw.bin", "", rescueTail(0), 20, posixPaths, "/data/fw.bi.hexpage-rescue"},
+        // Never within a character: 237 bytes of room hold 118 of them.
+        {accented, "", rescueTail(10), 255, posixPaths, accented.substr(0, 236) + ".hexpage-rescue.10"},
+        {accented, "", rescueTail(0), 255, posixPaths, accented.substr(0, 240) + ".hexpage-rescue"},
+        // Windows: either separator, a drive letter, and only the file's own name elsewhere.
+        {"Z:\\dir\\f.bin", "", rescueTail(0), 255, windowsPaths, "Z:\\dir\\f.bin.hexpage-rescue"},
+        {"Z:\\dir\\f.bin", "C:\\Users\\me\\AppData\\Local\\Temp", rescueTail(0), 255, windowsPaths,
+         "C:\\Users\\me\\AppData\\Local\\Temp\\f.bin.hexpage-rescue"},
+        {"Z:/dir/f.bin", "C:\\Temp\\", rescueTail(3), 255, windowsPaths, "C:\\Temp\\f.bin.hexpage-rescue.3"},
+        {"dir/sub\\f.bin", "C:/Temp/", rescueTail(0), 255, windowsPaths, "C:/Temp/f.bin.hexpage-rescue"},
+        {"Z:f.bin", "C:\\Temp", sharedRescueTail("Ab3k9Z"), 255, windowsPaths, "C:\\Temp\\f.bin.hexpage-rescue-Ab3k9Z"},
+        {"Z:f.bin", "", rescueTail(0), 255, windowsPaths, "Z:f.bin.hexpage-rescue"},
+        {"\\\\server\\share\\f.bin", "C:\\Temp", rescueTail(0), 255, windowsPaths, "C:\\Temp\\f.bin.hexpage-rescue"},
+        {"Z:\\" + longName, "", rescueTail(0), 255, windowsPaths, "Z:\\" + longName.substr(0, 240) + ".hexpage-rescue"},
+        // On POSIX a backslash and a colon are a name's own characters.
+        {"Z:\\dir\\f.bin", "/tmp", rescueTail(0), 255, posixPaths, "/tmp/Z:\\dir\\f.bin.hexpage-rescue"},
     };
     for (const auto& row : cases) {
-        EXPECT_EQ(rescueName(row.path, row.directory, row.attempt), row.expected)
-            << row.path << " in \"" << row.directory << "\", attempt " << row.attempt;
+        EXPECT_EQ(rescueName(row.path, row.directory, row.tail, row.longest, row.rules), row.expected)
+            << row.path << " in \"" << row.directory << "\", tail " << row.tail << ", at most " << row.longest;
     }
+}
+
+TEST(DirectoryOf, TheDirectoryAPathNamesItsFileIn) {
+    const struct {
+        const char* path;
+        const PathRules& rules;
+        const char* expected;
+    } cases[] = {
+        {"fw.bin", posixPaths, "."},
+        {"/fw.bin", posixPaths, "/"},
+        {"/data/fw.bin", posixPaths, "/data"},
+        {"../up/fw.bin", posixPaths, "../up"},
+        {"Z:\\dir\\f.bin", posixPaths, "."},
+        {"Z:\\dir\\f.bin", windowsPaths, "Z:\\dir"},
+        {"Z:/dir/f.bin", windowsPaths, "Z:/dir"},
+        {"Z:\\f.bin", windowsPaths, "Z:\\"},
+        {"Z:f.bin", windowsPaths, "Z:"},
+        {"f.bin", windowsPaths, "."},
+        {"\\\\server\\share\\f.bin", windowsPaths, "\\\\server\\share"},
+    };
+    for (const auto& row : cases) EXPECT_EQ(directoryOf(row.path, row.rules), row.expected) << row.path;
 }
 
 std::string read(const fs::path& path) {
@@ -56,6 +106,13 @@ std::vector<std::string> namesIn(const fs::path& directory) {
     return names;
 }
 
+bool partialLeftIn(const fs::path& directory) {
+    if (!fs::exists(directory)) return false;
+    for (const std::string& name : namesIn(directory))
+        if (name.find(".hexpage-partial-") != std::string::npos) return true;
+    return false;
+}
+
 class KeepEditsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -64,17 +121,24 @@ protected:
             ASSERT_NE(mkdtemp(pattern.data()), nullptr);
             *folder = pattern;
         }
-        path = (beside / "fw.bin").string();
-        file.path = path.c_str();
-        file.fileBuffer = bytes.data();
-        file.fileSize = static_cast<std::int32_t>(bytes.size());
+        load("fw.bin");
     }
     void TearDown() override {
+        releaseFile(file);
         fs::remove_all(beside);
         fs::remove_all(fallback);
     }
 
 public:  // for the cases' own steps
+    // The bytes, loaded from a file of this name beside, as the program has them.
+    void load(const std::string& name) {
+        releaseFile(file);
+        path = (beside / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                     static_cast<std::streamsize>(bytes.size()));
+        ASSERT_EQ(loadFile(path.c_str(), file).result, LoadResult::loaded);
+    }
+
     fs::path beside, fallback;
     std::string path;
     std::vector<std::uint8_t> bytes{0x00, 0x41, 0xff, 0x0a, 0x0d, 0x1a, 0x80};
@@ -89,14 +153,22 @@ TEST_F(KeepEditsTest, TakesTheFirstFreeNameNeverOpeningWhatIsThere) {
     } cases[] = {
         {"nothing there", [](KeepEditsTest&) {},
          [](const KeepEditsTest& test) { return test.beside / "fw.bin.hexpage-rescue"; }},
-        {"earlier rescues and a link in the way",
+        {"earlier rescues, a link and a FIFO in the way",
          [](KeepEditsTest& test) {
              std::ofstream(test.beside / "fw.bin.hexpage-rescue") << "older";
              std::ofstream(test.beside / "fw.bin.hexpage-rescue.1") << "old";
              fs::create_symlink(test.fallback / "target", test.beside / "fw.bin.hexpage-rescue.2");
+             ASSERT_EQ(mkfifo((test.beside / "fw.bin.hexpage-rescue.3").c_str(), 0600), 0);
          },
-         [](const KeepEditsTest& test) { return test.beside / "fw.bin.hexpage-rescue.3"; }},
+         [](const KeepEditsTest& test) { return test.beside / "fw.bin.hexpage-rescue.4"; }},
         {"the file's directory gone", [](KeepEditsTest& test) { fs::remove_all(test.beside); },
+         [](const KeepEditsTest& test) { return test.fallback / "fw.bin.hexpage-rescue"; }},
+        {"the file's directory replaced by a link to another",
+         [](KeepEditsTest& test) {
+             fs::rename(test.beside, test.fallback / "moved");
+             fs::create_directory(test.fallback / "elsewhere");
+             fs::create_directory_symlink(test.fallback / "elsewhere", test.beside);
+         },
          [](const KeepEditsTest& test) { return test.fallback / "fw.bin.hexpage-rescue"; }},
         {"the file's directory gone, an earlier rescue in the fallback",
          [](KeepEditsTest& test) {
@@ -110,25 +182,76 @@ TEST_F(KeepEditsTest, TakesTheFirstFreeNameNeverOpeningWhatIsThere) {
         TearDown();
         SetUp();
         row.before(*this);
-        const RescueResult result = keepEdits(file, fallback.string());
+        const RescueResult result = keepEdits(file, {fallback.string()});
         ASSERT_TRUE(result.kept) << result.reason;
         EXPECT_EQ(result.path, row.expected(*this).string());
         EXPECT_EQ(read(result.path), std::string(bytes.begin(), bytes.end()));
         EXPECT_EQ(fs::status(result.path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_FALSE(partialLeftIn(beside) || partialLeftIn(fallback)) << "the passing name outlives the rescue";
+        if (fs::exists(fallback / "elsewhere")) {
+            EXPECT_EQ(namesIn(fallback / "elsewhere"), std::vector<std::string>{}) << "a link put on the way was followed";
+        }
         if (fs::exists(beside / "fw.bin.hexpage-rescue.1")) {
             EXPECT_EQ(read(beside / "fw.bin.hexpage-rescue"), "older");
             EXPECT_EQ(read(beside / "fw.bin.hexpage-rescue.1"), "old");
             EXPECT_TRUE(fs::is_symlink(beside / "fw.bin.hexpage-rescue.2"));
             EXPECT_FALSE(fs::exists(fallback / "target")) << "a link was followed";
+            EXPECT_TRUE(fs::is_fifo(beside / "fw.bin.hexpage-rescue.3"));
         }
     }
+}
+
+// Where others may write, names made there in advance must not block a rescue: it takes
+// a random name, and leaves every file already there as it was.
+TEST_F(KeepEditsTest, InADirectoryOthersMayWriteTheNameHasARandomPart) {
+    for (const bool usualNamesTaken : {false, true}) {
+        SCOPED_TRACE(usualNamesTaken ? "every usual name taken" : "nothing there");
+        TearDown();
+        SetUp();
+        fs::permissions(beside, fs::perms::all | fs::perms::sticky_bit);
+        if (usualNamesTaken) {
+            std::ofstream(beside / "fw.bin.hexpage-rescue") << "planted";
+            for (int n = 1; n < 1000; ++n) std::ofstream(beside / ("fw.bin.hexpage-rescue." + std::to_string(n))) << "planted";
+        }
+        const RescueResult first = keepEdits(file, {fallback.string()});
+        const RescueResult second = keepEdits(file, {fallback.string()});
+        for (const RescueResult& result : {first, second}) {
+            ASSERT_TRUE(result.kept) << result.reason;
+            const std::string name = fs::path(result.path).filename().string();
+            EXPECT_EQ(fs::path(result.path).parent_path(), beside);
+            ASSERT_EQ(name.size(), std::string("fw.bin.hexpage-rescue-").size() + 6) << name;
+            EXPECT_TRUE(name.starts_with("fw.bin.hexpage-rescue-")) << name;
+            EXPECT_EQ(name.find_first_not_of(
+                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", name.size() - 6),
+                      std::string::npos)
+                << name;
+            EXPECT_EQ(read(result.path), std::string(bytes.begin(), bytes.end()));
+        }
+        EXPECT_NE(first.path, second.path);
+        if (usualNamesTaken) {
+            EXPECT_EQ(read(beside / "fw.bin.hexpage-rescue"), "planted");
+            EXPECT_EQ(read(beside / "fw.bin.hexpage-rescue.999"), "planted");
+        }
+        EXPECT_FALSE(partialLeftIn(beside));
+    }
+}
+
+// A file whose name is as long as a name may be still has its edits kept beside it, under
+// a name cut to fit; the result tells the whole path.
+TEST_F(KeepEditsTest, AFileWithTheLongestNameIsStillRescuedBesideIt) {
+    const std::string longest(255, 'n');
+    load(longest);
+    const RescueResult result = keepEdits(file, {fallback.string()});
+    ASSERT_TRUE(result.kept) << result.reason;
+    EXPECT_EQ(result.path, (beside / (longest.substr(0, 240) + ".hexpage-rescue")).string());
+    EXPECT_EQ(read(result.path), std::string(bytes.begin(), bytes.end()));
 }
 
 TEST_F(KeepEditsTest, NowhereToGoSaysWhyAndLeavesNoPartialFile) {
     {
         SCOPED_TRACE("both directories gone");
         fs::remove_all(beside);
-        const RescueResult result = keepEdits(file, (fallback / "missing").string());
+        const RescueResult result = keepEdits(file, {(fallback / "missing").string()});
         EXPECT_FALSE(result.kept);
         EXPECT_EQ(result.reason, (fallback / "missing" / "fw.bin.hexpage-rescue").string() + ": No such file or directory");
         fs::create_directory(beside);
@@ -142,7 +265,7 @@ TEST_F(KeepEditsTest, NowhereToGoSaysWhyAndLeavesNoPartialFile) {
             const rlimit limit{2, 2};
             signal(SIGXFSZ, SIG_IGN);
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
-            const RescueResult result = keepEdits(file, fallback.string());
+            const RescueResult result = keepEdits(file, {fallback.string()});
             const bool named = result.reason == (fallback / "fw.bin.hexpage-rescue").string() + ": File too large";
             _exit(!result.kept && named ? 0 : 1);
         }

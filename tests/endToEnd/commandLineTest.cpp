@@ -1,4 +1,4 @@
-// What hexpage answers to --version and --help, and that a file of either name still opens.
+// What hexpage answers to --version, --help and -h, and that a file of any of those names still opens.
 #include "tests/endToEnd/hexpageScreen.h"
 #include "tests/endToEnd/screenWait.h"
 
@@ -30,6 +30,7 @@ TEST(CommandLine, VersionAndHelpGoToStandardOutputWithStatusZero) {
     } cases[] = {
         {"--version", "hexpage " HEXPAGE_VERSION "\n", true},
         {"--help", "Usage: hexpage FILE\n", false},
+        {"-h", "Usage: hexpage FILE\n", false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.argument);
@@ -47,7 +48,7 @@ TEST(CommandLine, VersionAndHelpGoToStandardOutputWithStatusZero) {
 }
 
 TEST(CommandLine, AFileNamedLikeARequestIsOpenedAndSaved) {
-    for (const char* name : {"--help", "--version"}) {
+    for (const char* name : {"--help", "--version", "-h"}) {
         SCOPED_TRACE(name);
         TempFile file(fileOf(20), name);
         const WorkingDirectory inFileDirectory(file.directory());

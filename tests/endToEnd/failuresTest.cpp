@@ -25,6 +25,8 @@ namespace {
 using namespace hexpageScreen;
 namespace fs = std::filesystem;
 
+constexpr uid_t nobody = 65534;
+
 testing::AssertionResult inputModesRestored(const TerminalSession& session) {
     const termios modes = session.terminalModes();
     if ((modes.c_lflag & ECHO) != 0 && (modes.c_lflag & ICANON) != 0) return testing::AssertionSuccess();
@@ -47,6 +49,11 @@ SessionOptions opening(const fs::path& path) {
     return options;
 }
 
+// What a failure with path adds on standard error; the paths here need no escapes.
+std::string errorLine(const fs::path& path, std::string_view reason) {
+    return "hexpage: '" + path.string() + "': " + std::string(reason) + "\n";
+}
+
 TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
     const std::string original = fileOf(4096);
     // Fewer bytes arrive from a sysfs file than the size it reports; not every kernel has this one.
@@ -66,21 +73,27 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
         // Failing to save: what stands at column 3 of line 21.
         std::string message;
         int status;
+        // Standard error, kept apart from the screen: the file and the reason, or nothing.
+        std::function<std::string(const TempFile&)> standardError;
         std::function<void(const TempFile&)> fileAfter = {};   // empty: the file as it was
         // After a failed save, on the line below its message: where the edits were kept.
         Rescue rescue = Rescue::none;
     } failures[] = {
-        {"no argument", [](const TempFile&) { return SessionOptions{}; }, {}, "No input file specified\r\n", 2},
+        {"no argument", [](const TempFile&) { return SessionOptions{}; }, {}, "No input file specified\r\n", 2,
+         [](const TempFile&) { return ""; }},
         {"a path that does not exist", [](const TempFile& file) { return opening(file.directory() / "missing"); }, {},
-         "Invalid input file", 1},
-        {"a directory", [](const TempFile& file) { return opening(file.directory()); }, {}, "Invalid input file", 1},
+         "Invalid input file", 1,
+         [](const TempFile& file) { return errorLine(file.directory() / "missing", "No such file or directory"); }},
+        {"a directory", [](const TempFile& file) { return opening(file.directory()); }, {}, "Invalid input file", 1,
+         [](const TempFile& file) { return errorLine(file.directory(), "Is a directory"); }},
         {"a FIFO nobody writes to",  // a hang here, waiting for a writer, ends at the deadline
          [](const TempFile& file) {
              const fs::path fifo = file.directory() / "fifo";
              EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
              return opening(fifo);
          },
-         {}, "Invalid input file", 1},
+         {}, "Invalid input file", 1,
+         [](const TempFile& file) { return errorLine(file.directory() / "fifo", "Not a regular file or device"); }},
         {"a file of 2 GiB",
          [&](const TempFile& file) {
              EXPECT_EQ(truncate(file.path().c_str(), 0), 0);
@@ -89,6 +102,7 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
              return opening(file.path());
          },
          {}, "Input file is too large: hexpage edits files below 2 GiB\r\n", 1,
+         [](const TempFile& file) { return errorLine(file.path(), "File too large"); },
          [&](const TempFile& file) {
              struct stat largeAfter{};
              ASSERT_EQ(stat(file.path().c_str(), &largeAfter), 0);
@@ -96,16 +110,17 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
              EXPECT_EQ(largeAfter.st_blocks, largeBefore.st_blocks) << "nothing may be written into the file";
          }},
         {"a file whose size cannot be taken", [](const TempFile&) { return opening("/proc/version"); }, {},
-         "malloc() error\r\n", 1},
+         "malloc() error\r\n", 1, [](const TempFile&) { return errorLine("/proc/version", "Its size cannot be taken"); }},
         {"a file that delivers fewer bytes than its size", [&](const TempFile&) { return opening(shortReader); }, {},
-         "Readed input data size is not equal to file size\r\n", 1},
+         "Readed input data size is not equal to file size\r\n", 1,
+         [&](const TempFile&) { return errorLine(shortReader, "It holds more or fewer bytes than its size"); }},
         {"no terminal",  // without one no "\r" is added, and nothing meant for a screen may appear
          [](const TempFile& file) {
              SessionOptions options = opening(file.path());
              options.controllingTerminal = false;
              return options;
          },
-         {}, "hexpage needs a terminal to read keys from\n", 1},
+         {}, "hexpage needs a terminal to read keys from\n", 1, [](const TempFile&) { return ""; }},
         {"standard output redirected to a file",  // nothing reaches the terminal, and the file is left alone
          [](const TempFile& file) {
              SessionOptions options;
@@ -114,7 +129,7 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
                              (file.directory() / "out.txt").string()};
              return options;
          },
-         {}, "", 1,
+         {}, "", 1, [](const TempFile&) { return "hexpage needs a terminal on standard output\n"; },
          [&](const TempFile& file) {
              EXPECT_TRUE(fileHolds(file, original));
              std::ifstream out(file.directory() / "out.txt", std::ios::binary);
@@ -130,6 +145,7 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
              fs::create_directory(file.path());
          },
          "Error while writing to file", 1,
+         [](const TempFile& file) { return errorLine(file.path(), "Replaced since it was loaded"); },
          [](const TempFile& file) {
              EXPECT_TRUE(fs::is_directory(file.path()));
              EXPECT_TRUE(fs::is_empty(file.path()));
@@ -142,22 +158,27 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
              fs::remove(file.path());
              EXPECT_EQ(mkfifo(file.path().c_str(), 0600), 0);
          },
-         "Error while writing to file", 1, [](const TempFile& file) { EXPECT_TRUE(fs::is_fifo(file.path())); },
+         "Error while writing to file", 1,
+         [](const TempFile& file) { return errorLine(file.path(), "Replaced since it was loaded"); },
+         [](const TempFile& file) { EXPECT_TRUE(fs::is_fifo(file.path())); },
          Rescue::beside},
         {"saving onto a read-only file",
          [](const TempFile& file) {
              SessionOptions options = opening(file.path());
-             // Root writes through a read-only mode, so the program runs as nobody, who
-             // may still create files beside it.
+             // Root writes through a read-only mode, so the program runs as nobody, whose
+             // directory it is: nobody may still create files beside it.
              options.unprivileged = geteuid() == 0;
-             fs::permissions(file.directory(), fs::perms::all);
+             if (options.unprivileged) {
+                 EXPECT_EQ(chown(file.directory().c_str(), nobody, nobody), 0);
+             }
              return options;
          },
          [](TerminalSession& session, const TempFile& file) {
              editFirstCell(session, "41");
              fs::permissions(file.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          },
-         "Error while writing to file", 1, {}, Rescue::beside},
+         "Error while writing to file", 1,
+         [](const TempFile& file) { return errorLine(file.path(), "Permission denied"); }, {}, Rescue::beside},
         {"a save stopped part way, as on a full disk or over a quota",
          [](const TempFile& file) {
              SessionOptions options = opening(file.path());
@@ -173,6 +194,7 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
              editFirstCell(session, "5A");   // offset 1152, was 83
          },
          "Data written size is not equal to size of file", 1,
+         [](const TempFile& file) { return errorLine(file.path(), "File too large"); },
          [&](const TempFile& file) {
              const std::string saved = file.bytes();
              ASSERT_EQ(saved.size(), original.size()) << "the file must keep its length";
@@ -185,8 +207,10 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
     for (const Failure& failure : failures) {
         SCOPED_TRACE(failure.what);
         TempFile file(original);
-        const OwnTemporaryDirectory temporary;
-        const SessionOptions options = failure.start(file);
+        const OwnRescueDirectories fallbacks;
+        const TempFile errors("", "standard-error");
+        SessionOptions options = failure.start(file);
+        options.standardErrorPath = errors.path().string();
         if (options.args == std::vector{shortReader} && !fs::exists(shortReader)) continue;
         TerminalSession session(options);
         if (failure.beforeSave) {
@@ -206,10 +230,12 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
             [[fallthrough]];
         case Rescue::none:
             EXPECT_EQ(rescuesIn(file.directory()), std::vector<std::string>{}) << "beside the file";
-            EXPECT_EQ(rescuesIn(temporary.path()), std::vector<std::string>{}) << "in TMPDIR";
+            EXPECT_EQ(rescuesIn(fallbacks.home()), std::vector<std::string>{}) << "in HOME";
+            EXPECT_EQ(rescuesIn(fallbacks.temporary()), std::vector<std::string>{}) << "in TMPDIR";
             break;
         }
         EXPECT_SCREEN(session, exitStatusIs(session, failure.status));
+        EXPECT_EQ(errors.bytes(), failure.standardError(file));
         // Nothing else: no clear-screen, no colours, no frame drawn before the failure.
         if (!failure.beforeSave) {
             EXPECT_EQ(session.output(), failure.message);
@@ -243,6 +269,109 @@ TEST(Failures, ADeletedFileIsSavedWithTheModeItWasLoadedWith) {
     edited[0] = '\x41';
     EXPECT_TRUE(fileHolds(file, edited));
     EXPECT_EQ(rescuesIn(file.directory()), std::vector<std::string>{}) << "a save that worked leaves no rescue";
+}
+
+} // namespace
+
+namespace {
+
+// Standard error is usually the same terminal as standard output: the reason stands on a
+// line of its own below what the design prints, and below the rescue line after a failed
+// save, which all stay where they always stood.
+TEST(Failures, TheReasonShowsOnTheLineBelowWhatTheDesignPrints) {
+    struct Line {
+        int line, column;
+        std::string text;
+    };
+    const struct {
+        const char* what;
+        std::function<SessionOptions(const TempFile&)> start;
+        // Empty: it fails before drawing anything. Otherwise what is done before s.
+        std::function<void(TerminalSession&, const TempFile&)> beforeSave;
+        std::function<std::vector<Line>(const TempFile&)> screen;
+        std::function<void(const TerminalSession&, const TempFile&)> checkAfter = {};
+    } cases[] = {
+        {"a path that does not exist",
+         [](const TempFile& file) { return opening(file.directory() / "missing"); }, {},
+         [](const TempFile& file) {
+             return std::vector<Line>{{1, 1, "Invalid input file"},
+                                      {2, 1, errorLine(file.directory() / "missing", "No such file or directory")}};
+         },
+         [](const TerminalSession& session, const TempFile& file) {
+             // The fixed message first, as it always was; then the line of its own.
+             EXPECT_EQ(session.output(), "Invalid input file\r\nhexpage: '" + (file.directory() / "missing").string() +
+                                             "': No such file or directory\r\n");
+         }},
+        {"standard output redirected to a file",
+         [](const TempFile& file) {
+             SessionOptions options;
+             options.program = "/bin/sh";
+             options.args = {"-c", "exec \"$0\" \"$1\" > \"$2\"", HEXPAGE_BINARY, file.path().string(),
+                             (file.directory() / "out.txt").string()};
+             return options;
+         },
+         {}, [](const TempFile&) { return std::vector<Line>{{1, 1, "hexpage needs a terminal on standard output"}}; },
+         [](const TerminalSession&, const TempFile& file) {
+             std::ifstream out(file.directory() / "out.txt", std::ios::binary);
+             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), "hexpage needs a terminal on standard output\n");
+         }},
+        {"standard output and standard error redirected to one file",  // the message once, not twice
+         [](const TempFile& file) {
+             SessionOptions options;
+             options.program = "/bin/sh";
+             options.args = {"-c", "exec \"$0\" \"$1\" > \"$2\" 2>&1", HEXPAGE_BINARY, file.path().string(),
+                             (file.directory() / "out.txt").string()};
+             return options;
+         },
+         {}, [](const TempFile&) { return std::vector<Line>{{1, 1, std::string(80, ' ')}}; },
+         [](const TerminalSession& session, const TempFile& file) {
+             EXPECT_EQ(session.output(), "");
+             std::ifstream out(file.directory() / "out.txt", std::ios::binary);
+             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), "hexpage needs a terminal on standard output\n");
+         }},
+        {"a failed save with edits to keep",
+         [](const TempFile& file) { return opening(file.path()); },
+         [](TerminalSession& session, const TempFile& file) {
+             editFirstCell(session, "41");
+             fs::remove(file.path());
+             fs::create_directory(file.path());
+         },
+         [](const TempFile& file) {
+             return std::vector<Line>{{21, 3, "Error while writing to file"},
+                                      {22, 1, "Edits kept in " + rescueBeside(file).string() + "\n"},
+                                      {23, 1, errorLine(file.path(), "Replaced since it was loaded")}};
+         }},
+        {"a failed save with nothing to keep",  // the message ends mid-line, and nothing follows it
+         [](const TempFile& file) { return opening(file.path()); },
+         [](TerminalSession&, const TempFile& file) {
+             fs::remove(file.path());
+             fs::create_directory(file.path());
+         },
+         [](const TempFile& file) {
+             return std::vector<Line>{{21, 3, "Error while writing to file"},
+                                      {22, 1, errorLine(file.path(), "Replaced since it was loaded")}};
+         }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        TempFile file(fileOf(300));
+        const OwnRescueDirectories fallbacks;
+        TerminalSession session(row.start(file));
+        if (row.beforeSave) {
+            requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn",
+                          std::source_location::current());
+            row.beforeSave(session, file);
+            session.send("s");
+        }
+        EXPECT_SCREEN(session, exitStatusIs(session, 1));
+        for (const Line& expected : row.screen(file)) {
+            // A line end in the text: nothing more on that line.
+            std::string text = expected.text;
+            if (text.ends_with("\n")) text.back() = ' ';
+            EXPECT_TRUE(textAt(session, expected.line, expected.column, text));
+        }
+        if (row.checkAfter) row.checkAfter(session, file);
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -183,29 +184,37 @@ inline std::vector<std::string> rescuesIn(const std::filesystem::path& directory
     return found;
 }
 
-// Points every program started while it lives at a temporary directory of its own
-// (TMPDIR), open to every user, so a rescue file that falls back there is seen, and goes
-// with it.
-class OwnTemporaryDirectory {
+// Points every program started while it lives at a home directory (HOME) and a temporary
+// directory (TMPDIR) of its own, so that a rescue file that falls back to either is seen,
+// and goes with them. The temporary one is open to every user, as /tmp is; the home one is
+// the test's own.
+class OwnRescueDirectories {
 public:
-    OwnTemporaryDirectory() : folder_("", "placeholder") {
-        if (const char* previous = std::getenv("TMPDIR")) previous_ = previous;
-        std::filesystem::permissions(folder_.directory(), std::filesystem::perms::all);
-        setenv("TMPDIR", folder_.directory().c_str(), 1);
+    OwnRescueDirectories() : home_("", "placeholder"), temporary_("", "placeholder") {
+        std::filesystem::permissions(temporary_.directory(),
+                                     std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+        for (auto& [name, folder, previous] : {std::tuple{"HOME", &home_, &previousHome_},
+                                               std::tuple{"TMPDIR", &temporary_, &previousTemporary_}}) {
+            if (const char* value = std::getenv(name)) *previous = value;
+            setenv(name, folder->directory().c_str(), 1);
+        }
     }
-    ~OwnTemporaryDirectory() {
-        if (previous_)
-            setenv("TMPDIR", previous_->c_str(), 1);
-        else
-            unsetenv("TMPDIR");
+    ~OwnRescueDirectories() {
+        for (auto& [name, previous] : {std::pair{"HOME", &previousHome_}, std::pair{"TMPDIR", &previousTemporary_}}) {
+            if (*previous)
+                setenv(name, (*previous)->c_str(), 1);
+            else
+                unsetenv(name);
+        }
     }
-    OwnTemporaryDirectory(const OwnTemporaryDirectory&) = delete;
-    OwnTemporaryDirectory& operator=(const OwnTemporaryDirectory&) = delete;
-    const std::filesystem::path& path() const { return folder_.directory(); }
+    OwnRescueDirectories(const OwnRescueDirectories&) = delete;
+    OwnRescueDirectories& operator=(const OwnRescueDirectories&) = delete;
+    const std::filesystem::path& home() const { return home_.directory(); }
+    const std::filesystem::path& temporary() const { return temporary_.directory(); }
 
 private:
-    TempFile folder_;
-    std::optional<std::string> previous_;
+    TempFile home_, temporary_;
+    std::optional<std::string> previousHome_, previousTemporary_;
 };
 
 // Types a value at the prompt as a person does: e, the prompt, the token and Enter, and

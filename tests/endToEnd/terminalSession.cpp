@@ -91,7 +91,7 @@ constexpr uid_t nobody = 65534;
 
 // Runs in the child only. The test process may ignore or block signals (gtest
 // or the CI runner might); a person's shell hands the program clean defaults.
-void prepareChild(const SessionOptions& options, int stdinFd, int errorPipe) {
+void prepareChild(const SessionOptions& options, int stdinFd, int stderrFd, int errorPipe) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -118,7 +118,7 @@ void prepareChild(const SessionOptions& options, int stdinFd, int errorPipe) {
             _exit(127);
         }
     }
-    if (stdinFd >= 0 && dup2(stdinFd, STDIN_FILENO) < 0) {
+    if ((stdinFd >= 0 && dup2(stdinFd, STDIN_FILENO) < 0) || (stderrFd >= 0 && dup2(stderrFd, STDERR_FILENO) < 0)) {
         int error = errno;
         (void)!write(errorPipe, &error, sizeof error);
         _exit(127);
@@ -203,6 +203,12 @@ void TerminalSession::start() {
         if (stdinFd < 0) fail("cannot open /dev/null");
     }
 
+    int stderrFd = -1;
+    if (!options_.standardErrorPath.empty()) {
+        stderrFd = open(options_.standardErrorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (stderrFd < 0) fail("cannot open " + options_.standardErrorPath);
+    }
+
     // Closes on exec, so a read of zero bytes means the program is running
     // and an errno means it never started: a wrong path fails loudly here
     // instead of as a blank screen ten seconds later.
@@ -219,7 +225,7 @@ void TerminalSession::start() {
         if (pid_ == 0) {
             close(errorPipe[0]);
             if (options_.foregroundJob) becomeForegroundJob(errorPipe[1]);
-            prepareChild(options_, stdinFd, errorPipe[1]);
+            prepareChild(options_, stdinFd, stderrFd, errorPipe[1]);
             execChild(plan, errorPipe[1]);
         }
         if (pid_ < 0) fail("forkpty");
@@ -233,7 +239,7 @@ void TerminalSession::start() {
             setsid();
             dup2(outputPipe[1], STDOUT_FILENO);
             dup2(outputPipe[1], STDERR_FILENO);
-            prepareChild(options_, stdinFd, errorPipe[1]);
+            prepareChild(options_, stdinFd, stderrFd, errorPipe[1]);
             execChild(plan, errorPipe[1]);
         }
         close(outputPipe[1]);
@@ -241,6 +247,7 @@ void TerminalSession::start() {
         if (pid_ < 0) fail("fork");
     }
     if (stdinFd >= 0) close(stdinFd);
+    if (stderrFd >= 0) close(stderrFd);
     close(errorPipe[1]);
 
     int childError = 0;

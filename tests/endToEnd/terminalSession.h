@@ -26,6 +26,9 @@ struct SessionOptions {
     std::string program = HEXPAGE_BINARY;
     std::vector<std::string> args;          // argv[1..]
     std::string stdinPath;                  // empty: stdin is the terminal, as when a person runs it
+    // Empty: standard error goes where standard output goes. Otherwise the file it is
+    // written to, so that a test can tell the two apart.
+    std::string standardErrorPath;
     rlim_t fileSizeLimit = RLIM_INFINITY;   // RLIMIT_FSIZE in the child, to make saving fail on demand
     // false: the child runs in a session of its own without any terminal,
     // stdin from /dev/null (or stdinPath), stdout and stderr into output().

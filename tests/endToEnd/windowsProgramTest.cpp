@@ -15,10 +15,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -199,6 +202,41 @@ TEST(WindowsProgram, KeysHeldWithAModifierDoNothing) {
     ASSERT_EQ(kill(screen.pid(), SIGTERM), 0);
     EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 128 + SIGTERM));
     EXPECT_EQ(file.bytes(), original);
+}
+
+} // namespace
+
+namespace {
+
+// A save refused: the edits go to a file of their own beside the file, under a name with a
+// random part (who else may write a directory is not read on Windows), named by a move
+// that never replaces anything; the reason follows on standard error.
+TEST(WindowsProgram, AFailedSaveKeepsTheEditsInARescueFile) {
+    SKIP_WITHOUT_WINDOWS_PROGRAM();
+    const std::string original = fileOf(200);
+    WineRun run(original);
+    TerminalSession& screen = run.screen;
+    const TempFile& file = run.file;
+    // A first key read, as in the tests above, before the prompt.
+    screen.send(right);
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
+    enterValueUnderWine(screen, "4f");
+    std::filesystem::remove(file.path());
+    std::filesystem::create_directory(file.path());
+    screen.send("s");
+    EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 1));
+    EXPECT_TRUE(textAt(screen, 21, 3, "Error while writing to file")) << screen.dump();
+
+    const std::vector<std::string> rescues = rescuesIn(file.directory());
+    ASSERT_EQ(rescues.size(), 1u) << screen.dump();
+    const std::string name = rescues.front();
+    EXPECT_TRUE(name.starts_with("data.bin.hexpage-rescue-") && name.size() == 30) << name;
+    std::string edited = original;
+    edited[1] = '\x4f';
+    std::ifstream rescue(file.directory() / name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rescue), {}), edited);
+    EXPECT_TRUE(textAt(screen, 22, 1, "Edits kept in " + (file.directory() / name).string())) << screen.dump();
+    EXPECT_TRUE(textAt(screen, 23, 1, "hexpage: '" + file.path().string() + "': ")) << screen.dump();
 }
 
 } // namespace

@@ -1,0 +1,17 @@
+#include "editor/diagnostic.h"
+
+#include "editor/nameQuoting.h"
+
+#include <cstdio>
+
+std::string diagnosticLine(std::string_view path, std::string_view reason, bool afterUnfinishedLine) {
+    std::string line = afterUnfinishedLine ? "\n" : "";
+    line += programName;
+    line += ": " + quotedName(path, Quoting::always) + ": ";
+    line += reason;
+    line += '\n';
+    return line;
+}
+
+// Standard error is unbuffered: the bytes are out when this returns.
+void writeDiagnostic(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }

@@ -1,0 +1,293 @@
+// hexpage run as root on a file in a directory that another user controls: whatever that
+// user does between the load and the save, root writes nothing but the file it loaded, never
+// hands that user a set-user-ID program, and keeps its edits where that user cannot stop it.
+// The other user is created for each test, under a name unique to the run, and removed
+// after; without root the tests are skipped.
+#include "tests/endToEnd/hexpageScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace hexpageScreen;
+namespace fs = std::filesystem;
+
+// Runs a command and gives its exit status; -1 when it could not run.
+int run(std::vector<std::string> command) {
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Other tests running at the same time may hold the user database's lock for a moment.
+bool runUntilDone(const std::vector<std::string>& command) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (run(command) == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+std::string uniqueUserName() {
+    std::random_device source;
+    return "hexpage-nb-" + std::to_string(getpid()) + "-" + std::to_string(source() % 100000);
+}
+
+struct Owner {
+    uid_t uid;
+    gid_t gid;
+};
+
+Owner ownerOf(const fs::path& path) {
+    struct stat status{};
+    if (lstat(path.c_str(), &status) != 0) return {static_cast<uid_t>(-1), static_cast<gid_t>(-1)};
+    return {status.st_uid, status.st_gid};
+}
+
+std::string contentsOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class HostileNeighbour : public testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "needs root: the neighbour is a second user, created for the test and removed after";
+        }
+        name_ = uniqueUserName();
+        ASSERT_TRUE(runUntilDone({"useradd", "--system", "--user-group", "--no-create-home", "--home-dir",
+                                  "/nonexistent", "--shell", "/usr/sbin/nologin", name_}))
+            << "useradd " << name_;
+        created_ = true;
+        const passwd* entry = getpwnam(name_.c_str());
+        ASSERT_NE(entry, nullptr);
+        neighbour = {entry->pw_uid, entry->pw_gid};
+
+        // Root's own directory, and in it the neighbour's home, a directory of theirs in
+        // it, and the file root will edit there.
+        home = top.directory() / "home";
+        directory = home / "d";
+        path = directory / "fw.bin";
+        fs::create_directories(directory);
+        std::ofstream(path, std::ios::binary) << original;
+        for (const fs::path& mine : {home, directory, path}) {
+            ASSERT_EQ(chown(mine.c_str(), neighbour.uid, neighbour.gid), 0);
+        }
+    }
+    void TearDown() override {
+        if (created_) {
+            EXPECT_TRUE(runUntilDone({"userdel", name_})) << "userdel " << name_;
+            if (getgrnam(name_.c_str()) != nullptr) runUntilDone({"groupdel", name_});
+        }
+    }
+
+    // Runs steps as the neighbour, in a process of its own; true when they all succeeded.
+    bool asNeighbour(const std::function<void()>& steps) const {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(neighbour.gid) != 0 || setuid(neighbour.uid) != 0) _exit(2);
+            try {
+                steps();
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // hexpage, as root, on the neighbour's file, with a value entered on the first cell.
+    std::unique_ptr<TerminalSession> openEdited() const {
+        SessionOptions options;
+        options.args = {path.string()};
+        auto session = std::make_unique<TerminalSession>(options);
+        requireScreen(*session, [&] { return firstScreenDrawn(*session); }, "the first screen is drawn",
+                      std::source_location::current());
+        enterValue(*session, "ee");
+        return session;
+    }
+
+    const std::string original = fileOf(300);
+    const std::string edited = [this] {
+        std::string bytes = original;
+        bytes[0] = '\xee';
+        return bytes;
+    }();
+    TempFile top{"", "placeholder"};
+    fs::path home, directory, path;
+    Owner neighbour{};
+
+private:
+    std::string name_;
+    bool created_ = false;
+};
+
+// The rescue file whose path the screen names after "Edits kept in ", when there is one.
+std::optional<fs::path> rescueShown(const TerminalSession& session) {
+    const std::string prefix = "Edits kept in ";
+    const std::string line = session.line(22);
+    if (!line.starts_with(prefix)) return std::nullopt;
+    return fs::path(line.substr(prefix.size()));
+}
+
+TEST_F(HostileNeighbour, ASaveWritesOnlyTheFileRootLoadedAndNeverMakesTheNeighbourASetIdProgram) {
+    const fs::path rootOnly = top.directory() / "root-only";
+    const fs::path secret = rootOnly / "secret";
+    const fs::path rootDirectory = top.directory() / "root-directory";
+    enum class Outcome { saved, keptBeside, keptAtHome };
+    const struct {
+        const char* what;
+        mode_t mode;  // of the file as the neighbour left it for root to load
+        std::function<void()> neighbourDoes;
+        Outcome outcome;
+        std::function<void()> checkAfter;
+    } cases[] = {
+        {"deletes a set-user-ID, set-group-ID program", 07755, [&] { fs::remove(path); }, Outcome::saved,
+         [&] {
+             struct stat status{};
+             ASSERT_EQ(stat(path.c_str(), &status), 0);
+             EXPECT_EQ(status.st_mode & 07777, 0755u) << "no set-ID or sticky bit on a file root made";
+             EXPECT_EQ(status.st_uid, 0u);
+             EXPECT_EQ(contentsOf(path), edited);
+         }},
+        {"changes the file in place, which the save then overwrites", 0644,
+         [&] {
+             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(100);
+             file << "the neighbour's";
+             if (!file) throw std::runtime_error("write");
+         },
+         Outcome::saved, [&] { EXPECT_EQ(contentsOf(path), edited); }},
+        {"puts a link to a file only root may read in its place", 0644,
+         [&] {
+             fs::remove(path);
+             fs::create_symlink(secret, path);
+         },
+         Outcome::keptBeside,
+         [&] {
+             EXPECT_EQ(contentsOf(secret), "root's secret");
+             EXPECT_TRUE(fs::is_symlink(path));
+         }},
+        {"puts a link to /dev/null in its place, where the edits would vanish", 0644,
+         [&] {
+             fs::remove(path);
+             fs::create_symlink("/dev/null", path);
+         },
+         Outcome::keptBeside, [&] { EXPECT_TRUE(fs::is_symlink(path)); }},
+        {"moves a file of its own into its place", 0644,
+         [&] {
+             std::ofstream(directory / "other") << "the neighbour's";
+             fs::rename(directory / "other", path);
+         },
+         Outcome::keptBeside, [&] { EXPECT_EQ(contentsOf(path), "the neighbour's"); }},
+        {"puts a link to a directory of root's in place of its own directory", 0644,
+         [&] {
+             fs::rename(directory, home / "d-old");
+             fs::create_directory_symlink(rootDirectory, directory);
+         },
+         Outcome::keptAtHome, [&] { EXPECT_TRUE(fs::is_empty(rootDirectory)) << "a file was made in root's directory"; }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        const OwnRescueDirectories fallbacks;
+        fs::create_directory(rootOnly, top.directory());
+        fs::permissions(rootOnly, fs::perms::owner_all);
+        std::ofstream(secret) << "root's secret";
+        fs::create_directory(rootDirectory);
+        ASSERT_EQ(chmod(path.c_str(), row.mode), 0);
+
+        const auto session = openEdited();
+        ASSERT_TRUE(asNeighbour(row.neighbourDoes)) << "the neighbour's steps failed";
+        session->send("s");
+        if (row.outcome == Outcome::saved) {
+            ASSERT_SCREEN(*session, turnDone(*session));
+            session->send(esc);
+            EXPECT_SCREEN(*session, exitStatusIs(*session, 0));
+        } else {
+            EXPECT_SCREEN(*session, exitStatusIs(*session, 1));
+            EXPECT_TRUE(textAt(*session, 21, 3, "Error while writing to file"));
+            const std::optional<fs::path> rescue = rescueShown(*session);
+            ASSERT_TRUE(rescue) << session->dump();
+            // In the neighbour's directory a name the neighbour could not have guessed;
+            // in root's own home the usual one.
+            const fs::path expectedStart = row.outcome == Outcome::keptBeside
+                                               ? directory / "fw.bin.hexpage-rescue-"
+                                               : fallbacks.home() / "fw.bin.hexpage-rescue";
+            EXPECT_TRUE(rescue->string().starts_with(expectedStart.string())) << *rescue;
+            EXPECT_TRUE(rescueHolds(*rescue, edited));
+            EXPECT_EQ(ownerOf(*rescue).uid, 0u);
+        }
+        row.checkAfter();
+
+        // The next case starts from the neighbour's file as it was.
+        fs::remove_all(directory);
+        fs::remove_all(home / "d-old");
+        fs::remove_all(rootOnly);
+        fs::remove_all(rootDirectory);
+        fs::create_directory(directory);
+        std::ofstream(path, std::ios::binary) << original;
+        for (const fs::path& mine : {directory, path}) ASSERT_EQ(chown(mine.c_str(), neighbour.uid, neighbour.gid), 0);
+    }
+}
+
+// Where the rescue falls back to a directory everyone may write, the neighbour makes every
+// usual rescue name there in advance, and a link as well: the rescue still takes a name of
+// its own, and leaves theirs alone.
+TEST_F(HostileNeighbour, NamesMadeInAdvanceCannotBlockARescue) {
+    const OwnRescueDirectories fallbacks;
+    setenv("HOME", (top.directory() / "no-home").c_str(), 1);  // refuses, as the file's own directory will
+    const fs::path temporary = fallbacks.temporary();
+    ASSERT_TRUE(asNeighbour([&] {
+        std::ofstream(temporary / "fw.bin.hexpage-rescue") << "planted";
+        for (int n = 1; n < 1000; ++n) std::ofstream(temporary / ("fw.bin.hexpage-rescue." + std::to_string(n))) << "planted";
+        fs::create_symlink("/etc/passwd", temporary / "fw.bin.hexpage-rescue.1000");
+    }));
+
+    const auto session = openEdited();
+    ASSERT_TRUE(asNeighbour([&] { fs::remove_all(directory); }));
+    session->send("s");
+    EXPECT_SCREEN(*session, exitStatusIs(*session, 1));
+    EXPECT_TRUE(textAt(*session, 21, 3, "Error while writing to file"));
+    const std::optional<fs::path> rescue = rescueShown(*session);
+    ASSERT_TRUE(rescue) << session->dump();
+    EXPECT_TRUE(rescue->string().starts_with((temporary / "fw.bin.hexpage-rescue-").string())) << *rescue;
+    EXPECT_EQ(rescue->filename().string().size(), std::string("fw.bin.hexpage-rescue-").size() + 6) << *rescue;
+    EXPECT_TRUE(rescueHolds(*rescue, edited));
+    EXPECT_EQ(ownerOf(*rescue).uid, 0u);
+
+    EXPECT_EQ(contentsOf(temporary / "fw.bin.hexpage-rescue"), "planted");
+    EXPECT_EQ(contentsOf(temporary / "fw.bin.hexpage-rescue.999"), "planted");
+    EXPECT_EQ(ownerOf(temporary / "fw.bin.hexpage-rescue.999").uid, neighbour.uid);
+    EXPECT_TRUE(fs::is_symlink(temporary / "fw.bin.hexpage-rescue.1000"));
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+// What a person is left with when edits are kept: the rescue file under a name that is
+// never shorter than the buffer, whatever stops the program meanwhile, the terminal usable,
+// and its path told whole and safely, whatever the file is called.
+#include "tests/endToEnd/hexpageScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace hexpageScreen;
+namespace fs = std::filesystem;
+
+// Every character of the screen, line after line: a message that wraps reads on whole.
+std::string screenText(const TerminalSession& session, int rows = 24) {
+    std::string text;
+    for (int line = 1; line <= rows; ++line) text += session.text(line, 1, session.columns());
+    return text;
+}
+
+testing::AssertionResult lineModes(const TerminalSession& session) {
+    const termios modes = session.terminalModes();
+    if ((modes.c_lflag & ECHO) != 0 && (modes.c_lflag & ICANON) != 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the terminal was left without echo or line editing";
+}
+
+std::string withFirstByte(std::string bytes, char first) {
+    bytes[0] = first;
+    return bytes;
+}
+
+// A name can hold any byte but the slash and NUL: here one that, printed raw, would clear
+// the screen, turn the text red, split the line and retitle the window.
+TEST(RescueFiles, ANameWithControlsIsShownEscapedAndChangesNothingOnScreen) {
+    const std::string name = "fw\x1b[2J\x1b[31m\n\x1b]0;pwned\x07.bin";
+    const std::string original = fileOf(300);
+    TempFile file(original, name);
+    SessionOptions options;
+    options.args = {file.path().string()};
+    TerminalSession session(options);
+    requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn",
+                  std::source_location::current());
+    enterValue(session, "ee");
+    kill(session.pid(), SIGTERM);
+    EXPECT_SCREEN(session, exitStatusIs(session, 128 + SIGTERM));
+
+    const std::string shown = "Edits kept in '" + file.directory().string() +
+                              "/fw'$'\\033''[2J'$'\\033''[31m'$'\\n\\033'']0;pwned'$'\\a''.bin.hexpage-rescue'";
+    EXPECT_NE(session.output().find(shown + "\r\n"), std::string::npos) << session.dump();
+    EXPECT_NE(screenText(session).find(shown), std::string::npos) << session.dump();
+    // The page is still there, in its colours, and the line in the text's own.
+    EXPECT_TRUE(allOf(cellShows(session, 0, 0, "EE"), cellShows(session, 7, 15, "7E")));
+    EXPECT_EQ(cellForm(session, 0, 1), "data");
+    for (int column = 1; column <= session.columns(); ++column) {
+        EXPECT_EQ(formOf(session.cell(22, column)), "text") << "line 22, column " << column;
+    }
+    EXPECT_TRUE(rescueHolds(file.path().string() + ".hexpage-rescue", withFirstByte(original, '\xee')));
+}
+
+// The reason for a failure names the file in the same escapes, in quotes.
+TEST(RescueFiles, ANameWithControlsIsEscapedInTheReasonToo) {
+    TempFile folder("", "placeholder");
+    const TempFile errors("", "standard-error");
+    SessionOptions options;
+    options.args = {(folder.directory() / "a\nb\x1b[2J").string()};
+    options.standardErrorPath = errors.path().string();
+    TerminalSession session(options);
+    EXPECT_SCREEN(session, exitStatusIs(session, 1));
+    EXPECT_EQ(session.output(), "Invalid input file");
+    EXPECT_EQ(errors.bytes(),
+              "hexpage: '" + folder.directory().string() + "/a'$'\\n''b'$'\\033''[2J': No such file or directory\n");
+}
+
+// A name as long as a name may be: the rescue name is cut to fit, and the message tells
+// the whole path, however far past one line and any fixed buffer it runs.
+TEST(RescueFiles, AFileWithTheLongestNameIsRescuedAndItsWholePathTold) {
+    std::string name = "firmware-image-";
+    while (name.size() < 255) name += static_cast<char>('a' + name.size() % 26);
+    const std::string original = fileOf(300);
+    TempFile file(original, name);
+    SessionOptions options;
+    options.args = {file.path().string()};
+    TerminalSession session(options);
+    requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn",
+                  std::source_location::current());
+    enterValue(session, "ee");
+    kill(session.pid(), SIGTERM);
+    EXPECT_SCREEN(session, exitStatusIs(session, 128 + SIGTERM));
+
+    const fs::path rescue = file.directory() / (name.substr(0, 240) + ".hexpage-rescue");
+    EXPECT_TRUE(rescueHolds(rescue, withFirstByte(original, '\xee')));
+    EXPECT_NE(session.output().find("Edits kept in " + rescue.string() + "\r\n"), std::string::npos) << session.dump();
+    EXPECT_NE(screenText(session).find("Edits kept in " + rescue.string()), std::string::npos) << session.dump();
+}
+
+// A kill that cannot be caught, in the middle of keeping a large buffer: the terminal
+// already has its modes back, and no rescue name holds part of the buffer. The part
+// written stays under its passing name, which says it is not whole.
+TEST(RescueFiles, AKillDuringALargeRescueLeavesNoShortRescueFileAndAUsableTerminal) {
+    constexpr std::uintmax_t size = std::uintmax_t{256} << 20;
+    TempFile file("");
+    fs::resize_file(file.path(), size);  // sparse: loading it costs no disk
+    SessionOptions options;
+    options.args = {file.path().string()};
+    TerminalSession session(options);
+    requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn",
+                  std::source_location::current());
+    enterValue(session, "ee");
+
+    const auto partialFile = [&]() -> std::optional<fs::path> {
+        for (const auto& entry : fs::directory_iterator(file.directory()))
+            if (entry.path().filename().string().find(".hexpage-partial-") != std::string::npos) return entry.path();
+        return std::nullopt;
+    };
+    kill(session.pid(), SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::optional<fs::path> partial;
+    while (!(partial = partialFile()) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(partial) << "no rescue began" << session.dump();
+    // Modes first, rescue second: they are back before the rescue file is even made.
+    EXPECT_TRUE(lineModes(session));
+    kill(session.pid(), SIGKILL);
+    EXPECT_SCREEN(session, exitStatusIs(session, 128 + SIGKILL));
+
+    EXPECT_TRUE(lineModes(session));
+    const std::vector<std::string> rescues = rescuesIn(file.directory());
+    for (const std::string& name : rescues) {
+        EXPECT_EQ(fs::file_size(file.directory() / name), size) << name << " holds part of the buffer";
+    }
+    if (fs::exists(*partial)) {
+        std::cout << "killed with " << fs::file_size(*partial) << " of " << size << " bytes written\n";
+    }
+    EXPECT_EQ(fs::file_size(file.path()), size) << "the file itself is untouched";
+}
+
+// A link named on the command line stands for the file it led to at load: pointing the
+// link elsewhere meanwhile changes nothing, and what takes that file's own place is refused.
+TEST(RescueFiles, ALinkNamedAtLoadStandsForTheFileItLedTo) {
+    const std::string original = fileOf(300);
+    const std::string edited = withFirstByte(original, '\xee');
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& directory)> meanwhile;
+        int status;
+        std::string target, other;  // what each holds at the end
+        bool rescued;
+    } cases[] = {
+        {"the link pointed at another file",
+         [](const fs::path& directory) {
+             fs::remove(directory / "link");
+             fs::create_symlink("other", directory / "link");
+         },
+         0, edited, "other", false},
+        {"the file it led to replaced by a link to the other",
+         [](const fs::path& directory) {
+             fs::remove(directory / "target");
+             fs::create_symlink("other", directory / "target");
+         },
+         1, "other", "other", true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        TempFile file(original, "target");
+        const fs::path directory = file.directory();
+        std::ofstream(directory / "other") << "other";
+        fs::create_symlink("target", directory / "link");
+        SessionOptions options;
+        options.args = {(directory / "link").string()};
+        TerminalSession session(options);
+        requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn",
+                      std::source_location::current());
+        enterValue(session, "ee");
+        row.meanwhile(directory);
+        session.send("s" + esc);
+        EXPECT_SCREEN(session, exitStatusIs(session, row.status));
+        EXPECT_EQ(file.bytes(), row.target);
+        std::ifstream other(directory / "other", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), row.other);
+        if (row.rescued) {
+            EXPECT_TRUE(textAt(session, 21, 3, "Error while writing to file"));
+            EXPECT_TRUE(textAt(session, 22, 1, "Edits kept in " + (directory / "target.hexpage-rescue").string() + " "));
+            EXPECT_TRUE(rescueHolds(directory / "target.hexpage-rescue", edited));
+        } else {
+            EXPECT_EQ(rescuesIn(directory), std::vector<std::string>{});
+        }
+    }
+}
+
+} // namespace

@@ -1,16 +1,36 @@
-// What the POSIX backend's files share: the terminal's modes (modesPosix.cpp), the
-// signals (signalsPosix.cpp) and the reads (readsPosix.cpp) each keep their own state and
-// offer these to the others. Nothing outside the POSIX backend includes this.
+// What the POSIX backend's files share. Each keeps its own state and offers these to the
+// others, and none calls back into a file that calls it: the descriptors
+// (descriptorsPosix.cpp) depend on nothing, the modes (modesPosix.cpp) on the
+// descriptors, the signals (signalsPosix.cpp) on both, and the reads, the output and the
+// start and end (readsPosix.cpp, outputPosix.cpp, terminalPosix.cpp) on any of them.
+// Nothing outside the POSIX backend includes this.
 #pragma once
 
 #include "console/terminal/lineEditor.h"
 
 #include <csignal>
 
+// ---- Descriptors ----------------------------------------------------------------------
+
+// Opens the controlling terminal; false when the process has none.
+bool openTerminalDescriptors();
+void closeTerminalDescriptors();
+
+// Our own descriptor of the controlling terminal, or -1 before it is open.
+int terminalDescriptor();
+
+// Standard input is the very terminal the keys come from, not a file, a pipe or another
+// terminal.
+bool standardInputIsTheTerminal();
+
 // ---- Modes --------------------------------------------------------------------------
 
-// Our own descriptor of the controlling terminal, or -1 before terminalOpen succeeds.
-int terminalDescriptor();
+// Learns the modes the terminal has now, to give them back at the end; false when it
+// cannot. Nothing is changed yet.
+bool takeTerminalModes();
+
+// The raw modes of the key read.
+void enterKeyModes();
 
 // The modes of a token read that hexpage edits itself, from the same descriptor as the
 // key read: raw, but with the signal keys on, so that Ctrl-C, Ctrl-\ and Ctrl-Z at the

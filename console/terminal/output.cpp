@@ -23,15 +23,18 @@
 
 namespace {
 
-constexpr std::size_t outputReserve = 64 * 1024;
+// Output is sent when the program is about to wait, or as soon as this much is pending:
+// a burst of keys that never lets the key read wait cannot grow it without bound.
+constexpr std::size_t outputLimit = 64 * 1024;
 
 std::string outputBuffer;
 
 } // namespace
 
 void terminalWrite(std::string_view text) {
-    if (outputBuffer.capacity() < outputReserve) outputBuffer.reserve(outputReserve);
+    if (outputBuffer.capacity() < outputLimit) outputBuffer.reserve(outputLimit);
     outputBuffer.append(text);
+    if (outputBuffer.size() >= outputLimit) terminalFlush();
 }
 
 void terminalPrintf(const char* format, ...) {

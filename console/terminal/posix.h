@@ -8,7 +8,7 @@
 
 #include "console/terminal/lineEditor.h"
 
-#include <csignal>
+#include <poll.h>
 
 // ---- Descriptors ----------------------------------------------------------------------
 
@@ -51,13 +51,21 @@ void takeModesAgain();
 
 // ---- Signals ------------------------------------------------------------------------
 
-// Catches the ending signals and the suspend signal, and keeps the ending ones blocked
-// except while a read waits (see waitingSignalMask).
+// Catches the ending signals and the suspend signal. From then on an ending signal only
+// records that the program is to end.
 void catchSignals();
 
-// True once an ending signal has asked the program to end, or one is pending now (it is
-// then taken). Every read asks before it takes input.
+// True once an ending signal has asked the program to end. A look in memory, cheap
+// enough for every key.
 bool endingRequested();
 
-// The signal mask to wait under: the ending signals let through.
-const sigset_t* waitingSignalMask();
+enum class Wait {
+    ready,    // a descriptor is ready, or reports an end or an error that the call after tells
+    timedOut,
+    ending,   // an ending signal came, before the wait or during it
+};
+
+// Waits for what the descriptors ask (poll's events) for at most milliseconds, or
+// without limit when that is negative, with the ending signals let through: one that
+// came before the wait, or comes during it, ends it.
+Wait waitFor(pollfd* descriptors, nfds_t count, int milliseconds);

@@ -1,11 +1,15 @@
 // The POSIX backend's reads: the key read from the controlling terminal and the bytes of
 // the token read (see tokenScanner).
 //
-// Keys are read one byte per read, so that nothing typed ahead is taken before its turn.
+// What the terminal has queued is read at once, in one call, into one queue here, and
+// both reads take their bytes from it: a burst of keys costs one read, not one a key, and
+// a key that is queued never waits. Pending output is sent only when a read is about to
+// wait, so that a burst of keys ends in one write of the last screen.
+//
 // When standard input is the terminal itself, the token read takes its bytes from the
-// same descriptor, through the same decoder and the same wait, and edits the line here
-// (see lineEditor): it stops at the line's end, and every key typed after it stays queued
-// for the key read, in order. The terminal's own line mode would take the whole queue.
+// same queue, through the same decoder and the same wait, and edits the line here (see
+// lineEditor): it stops at the line's end, and every key typed after it stays queued for
+// the key read, in order. The terminal's own line mode would take the whole queue.
 
 #include "console/terminal/terminal.h"
 
@@ -19,7 +23,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <sys/select.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +33,15 @@ namespace {
 // and [ this close together, and a lone Esc still acts at once to the eye.
 constexpr int escapeWaitMilliseconds = 100;
 
+// Bytes read from the terminal and not yet taken: as much as a terminal's own input
+// queue holds, so one read takes all it has.
+struct TypedBytes {
+    unsigned char bytes[4096];
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+TypedBytes typed;
+
 KeyDecoder keyDecoder;
 KeyBytes pendingKey;
 int pendingKeyIndex = 0;
@@ -37,48 +49,44 @@ int pendingKeyIndex = 0;
 // Set for the length of a token read that edits its line here.
 bool tokenLineEdited = false;
 
-enum class Wait { ready, timedOut, ending };
+enum class Refill { some, none, gone };
 
-// Waits until fd has something to read (or reports an end or error, which the read then
-// tells), for at most milliseconds, or without limit when that is negative.
-Wait waitForInput(int fd, int milliseconds) {
+// Reads into the empty queue all that the terminal has, without waiting.
+Refill refill() {
     for (;;) {
-        if (endingRequested()) return Wait::ending;
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(fd, &readable);
-        const timespec timeout{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-        const int result = pselect(fd + 1, &readable, nullptr, nullptr, milliseconds < 0 ? nullptr : &timeout,
-                                   waitingSignalMask());
-        if (result > 0) return Wait::ready;
-        if (result == 0) return Wait::timedOut;
-        if (errno != EINTR) return Wait::ready;
+        const ssize_t count = read(terminalDescriptor(), typed.bytes, sizeof typed.bytes);
+        if (count > 0) {
+            typed.start = 0;
+            typed.end = static_cast<std::size_t>(count);
+            return Refill::some;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        // The descriptor does not block: nothing queued is no error. A hang-up or any
+        // other error means the terminal has gone away.
+        return count < 0 && errno == EAGAIN ? Refill::none : Refill::gone;
     }
 }
 
 // The next whole key from the terminal, as the decoder delivers it: one byte, or a prefix
-// and a code. Pending output is sent before any wait. False when the terminal has gone
-// away or a signal asked the program to end.
+// and a code. False when the terminal has gone away or a signal asked the program to end.
 bool readKey(KeyBytes& key) {
-    const int terminalFd = terminalDescriptor();
     for (;;) {
-        // A signal pending behind a queue of keys acts before the next of them.
+        // A signal that came behind a queue of keys acts before the next of them.
         if (endingRequested()) return false;
-        // The descriptor does not block: a byte already queued is taken at once, and only
-        // when none is there does the read wait, with the ending signals let through.
-        unsigned char byte;
-        const ssize_t count = read(terminalFd, &byte, 1);
         key = {};
-        if (count == 1) {
-            key = decodeByte(keyDecoder, byte);
-        } else if (count < 0 && (errno == EAGAIN || errno == EINTR)) {
+        if (typed.start < typed.end) {
+            key = decodeByte(keyDecoder, typed.bytes[typed.start++]);
+        } else if (const Refill refilled = refill(); refilled == Refill::gone) {
+            return false;
+        } else if (refilled == Refill::none) {
+            // Nothing left to act on: the screen so far is what the person sees while
+            // the read waits.
             terminalFlush();
+            pollfd request{terminalDescriptor(), POLLIN, 0};
             const Wait wait =
-                waitForInput(terminalFd, decoderAwaitsPause(keyDecoder) ? escapeWaitMilliseconds : -1);
+                waitFor(&request, 1, decoderAwaitsPause(keyDecoder) ? escapeWaitMilliseconds : -1);
             if (wait == Wait::ending) return false;
             if (wait == Wait::timedOut) key = decodePause(keyDecoder);
-        } else {
-            return false; // hang-up or error: the terminal has gone away
         }
         if (key.count > 0) return true;
     }
@@ -97,7 +105,6 @@ std::size_t readEditedLine(unsigned char* bytes, std::size_t capacity) {
         terminalWrite(step.echo);
         if (step.state == LineState::inputEnded) return 0;
         if (step.state == LineState::ended) {
-            terminalFlush();
             const std::size_t length = std::min(step.line.size(), capacity - 1);
             std::memcpy(bytes, step.line.data(), length);
             bytes[length] = '\n';
@@ -106,20 +113,30 @@ std::size_t readEditedLine(unsigned char* bytes, std::size_t capacity) {
     }
 }
 
+// Waits for standard input when it is not the terminal, sending pending output first
+// only when input is not at hand.
+std::size_t readRedirectedInput(unsigned char* bytes, std::size_t capacity) {
+    pollfd request{STDIN_FILENO, POLLIN, 0};
+    Wait wait = waitFor(&request, 1, 0);
+    if (wait == Wait::timedOut) {
+        terminalFlush();
+        wait = waitFor(&request, 1, -1);
+    }
+    if (wait == Wait::ending) return 0;
+    for (;;) {
+        const ssize_t count = read(STDIN_FILENO, bytes, capacity);
+        if (count < 0 && errno == EINTR) continue;
+        return count > 0 ? static_cast<std::size_t>(count) : 0;
+    }
+}
+
 } // namespace
 
 std::size_t readStandardInput(unsigned char* bytes, std::size_t capacity) {
-    if (tokenLineEdited) return readEditedLine(bytes, capacity);
-    ssize_t count;
-    do {
-        if (waitForInput(STDIN_FILENO, -1) == Wait::ending) return 0;
-        count = read(STDIN_FILENO, bytes, capacity);
-    } while (count < 0 && errno == EINTR);
-    return count > 0 ? static_cast<std::size_t>(count) : 0;
+    return tokenLineEdited ? readEditedLine(bytes, capacity) : readRedirectedInput(bytes, capacity);
 }
 
 int readKeyByte() {
-    terminalFlush();
     // The code of an extended key completes the key already read; a signal acts before
     // the next one (see readKey).
     if (pendingKeyIndex < pendingKey.count) return pendingKey.bytes[pendingKeyIndex++];
@@ -134,7 +151,6 @@ int readKeyByte() {
 bool readToken(char* text, std::size_t capacity) {
     // Our modes before the prompt shows, so that what is typed once it is seen is echoed.
     tokenLineEdited = enterTokenModes();
-    terminalFlush();
 
     const bool found = scanToken(text, capacity);
 

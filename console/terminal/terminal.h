@@ -11,7 +11,8 @@
 
 // ---- Output -------------------------------------------------------------------------
 
-// Appends to the pending output; nothing reaches the terminal before terminalFlush.
+// Appends to the pending output, which is sent by terminalFlush, or at once when it has
+// grown past what one write should carry.
 void terminalWrite(std::string_view text);
 void terminalPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -57,9 +58,10 @@ bool outputIsTerminal();
 // pending output. Safe to call more than once, and when terminalOpen failed.
 void terminalRestore();
 
-// The next byte of the key stream, after sending all pending output: a plain key's byte,
-// or the prefix and then the code of an extended key on two calls. -1 when the terminal
-// has gone away or a signal asked the program to end.
+// The next byte of the key stream: a plain key's byte, or the prefix and then the code of
+// an extended key on two calls. Pending output is sent before the read waits, not before
+// a key already typed is taken. -1 when the terminal has gone away or a signal asked the
+// program to end.
 int readKeyByte();
 
 // Reads one white-space-delimited token from standard input into text (capacity bytes,

@@ -19,6 +19,11 @@ int peekInput(TokenInput& input, InputSupply supply) {
 
 bool isTokenSpace(int byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
 
+// A token is read no further than a terminal's line holds: one that goes on (as /dev/zero
+// does) ends there, so that each read is done after a bounded amount of input, and what
+// follows is read as the next token.
+constexpr std::size_t tokenScanLimit = 4095;
+
 } // namespace
 
 bool scanToken(TokenInput& input, InputSupply supply, char* text, std::size_t capacity) {
@@ -26,7 +31,8 @@ bool scanToken(TokenInput& input, InputSupply supply, char* text, std::size_t ca
     while ((byte = peekInput(input, supply)) >= 0 && isTokenSpace(byte)) ++input.start;
     if (byte < 0) return false;
     std::size_t length = 0;
-    while ((byte = peekInput(input, supply)) >= 0 && !isTokenSpace(byte)) {
+    for (std::size_t scanned = 0; scanned < tokenScanLimit; ++scanned) {
+        if ((byte = peekInput(input, supply)) < 0 || isTokenSpace(byte)) break;
         if (length + 1 < capacity) text[length++] = static_cast<char>(byte);
         ++input.start;
     }

@@ -18,8 +18,9 @@ struct TokenInput {
 };
 
 // Skips white space, line ends included, then takes the token up to the next white space
-// into text (capacity bytes, zero-terminated), dropping what does not fit. What follows
-// the token stays in input for the next call; the supply is asked only when input holds
+// into text (capacity bytes, zero-terminated), dropping what does not fit; a token that
+// runs on past 4095 bytes ends there. What follows the token stays in input for the next
+// call; the supply is asked only when input holds
 // nothing more, so a token whose line end came with it takes nothing beyond. False when
 // input ended before a token.
 bool scanToken(TokenInput& input, InputSupply supply, char* text, std::size_t capacity);

@@ -60,4 +60,24 @@ TEST(TokenScanner, TakesEachTokenFromTheLinesSuppliedAndNoLineBeyondIt) {
     }
 }
 
+// /dev/zero as standard input: a token that never ends must still end a read, after a
+// bounded amount of input, and keep what fits.
+std::size_t bytesSupplied = 0;
+
+std::size_t supplyEndlessSevens(unsigned char* bytes, std::size_t capacity) {
+    std::fill(bytes, bytes + capacity, '7');
+    bytesSupplied += capacity;
+    return capacity;
+}
+
+TEST(TokenScanner, ATokenThatNeverEndsEndsAtATerminalLinesLength) {
+    TokenInput input;
+    for (int read = 0; read < 3; ++read) {
+        char text[8];
+        ASSERT_TRUE(scanToken(input, supplyEndlessSevens, text, sizeof text));
+        EXPECT_STREQ(text, "7777777");
+    }
+    EXPECT_LE(bytesSupplied, 3 * 4095 + sizeof input.bytes) << "each read takes no more than a line";
+}
+
 } // namespace

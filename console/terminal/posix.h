@@ -19,6 +19,12 @@ void closeTerminalDescriptors();
 // Our own descriptor of the controlling terminal, or -1 before it is open.
 int terminalDescriptor();
 
+// Where the screen is written: once the terminal is open, a descriptor of our own that
+// does not block on the terminal standard output names (the controlling terminal's, or
+// another terminal opened afresh); standard output itself before that, or when it is not
+// a terminal or cannot be opened again, and a write there may wait for room.
+int outputDescriptor();
+
 // Standard input is the very terminal the keys come from, not a file, a pipe or another
 // terminal.
 bool standardInputIsTheTerminal();

@@ -197,6 +197,31 @@ TEST(Interruptions, AnEndingSignalActsDespiteQueuedInput) {
     }
 }
 
+// A terminal that stops taking output (a suspended ssh client, a frozen window) holds up
+// the screen, never an ending signal: the output that cannot go is dropped, the modes go
+// back at once, and the edits are kept.
+TEST(Interruptions, AnEndingSignalActsWhileTheTerminalTakesNoOutput) {
+    const std::string original = fileOf(10 * 128);
+    Hexpage run(original);
+    TerminalSession& screen = run.session;
+    editFirstByte(screen);
+
+    screen.pauseOutput();
+    std::string turns;
+    for (int turn = 0; turn < 400; ++turn) turns += pageUp + pageDown;
+    // 3200 bytes, which the terminal's input queue takes whole; 800 pages drawn are some
+    // 2.6 MB, far more than it holds for a reader that does not read.
+    screen.send(turns);
+    // The program has drawn and now sleeps, keys still queued: it waits for room.
+    ASSERT_SCREEN(screen, screen.unreadOutput() > 0 && screen.sleeping());
+
+    kill(screen.pid(), SIGTERM);
+    EXPECT_SCREEN_WITHIN(screen, 2s, exitStatusIs(screen, 128 + SIGTERM));
+    EXPECT_TRUE(lineModes(screen.terminalModes()));
+    EXPECT_EQ(run.file.bytes(), original);
+    EXPECT_TRUE(rescueHolds(rescueBeside(run.file), withFirstByteEdited(original)));
+}
+
 TEST(Interruptions, ClosingTheTerminalEndsTheProgramAndLeavesTheFile) {
     for (const bool hangUpIgnored : {false, true}) {
         SCOPED_TRACE(hangUpIgnored ? "under nohup" : "as started from a shell");

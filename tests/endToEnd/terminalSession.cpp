@@ -261,7 +261,7 @@ void TerminalSession::start() {
 // Waits up to `timeout` for output and feeds all that is there to the screen.
 // Returns whether anything arrived.
 bool TerminalSession::pump(milliseconds timeout) {
-    if (outputEnded_ || outputFd_ < 0) {
+    if (outputEnded_ || outputFd_ < 0 || outputPaused_) {
         // Nothing can arrive any more; sleep anyway so callers polling a
         // condition do not spin.
         std::this_thread::sleep_for(timeout);
@@ -321,7 +321,7 @@ bool TerminalSession::reap(bool block) {
 // program left behind could keep the terminal open.
 void TerminalSession::drainAfterExit() {
     auto deadline = Clock::now() + milliseconds(500);
-    while (!outputEnded_ && outputFd_ >= 0 && Clock::now() < deadline)
+    while (!outputEnded_ && !outputPaused_ && outputFd_ >= 0 && Clock::now() < deadline)
         pump(std::min(milliseconds(20), remaining(deadline)));
 }
 
@@ -439,12 +439,27 @@ pid_t TerminalSession::programPid() const {
     return job;
 }
 
-bool TerminalSession::stopped() const {
-    std::ifstream stat("/proc/" + std::to_string(programPid()) + "/stat");
+namespace {
+
+// The state letter in /proc/<pid>/stat, or 0 when the process is gone.
+char processState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), {});
     // The state follows the command name, which is in parentheses and may hold blanks.
     const auto close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
+    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '\0';
+}
+
+}  // namespace
+
+bool TerminalSession::stopped() const { return processState(programPid()) == 'T'; }
+
+bool TerminalSession::sleeping() const { return processState(programPid()) == 'S'; }
+
+std::size_t TerminalSession::unreadOutput() const {
+    int count = 0;
+    if (outputFd_ < 0 || ioctl(outputFd_, FIONREAD, &count) != 0) return 0;
+    return static_cast<std::size_t>(count);
 }
 
 void TerminalSession::closeMaster() {

@@ -93,7 +93,15 @@ public:
     pid_t pid() const { return pid_; }
     pid_t programPid() const;                               // the program itself, also as a foreground job
     bool stopped() const;                                   // the program is stopped by job control
+    bool sleeping() const;                                  // the program waits in a call, not running
     void closeMaster();                                     // the terminal goes away: the child is hung up on
+
+    // The terminal stops reading what the program writes, as a frozen window or a
+    // suspended ssh client does, and later carries on. While it is paused, nothing
+    // arrives on the screen and the waits only wait.
+    void pauseOutput() { outputPaused_ = true; }
+    void resumeOutput() { outputPaused_ = false; }
+    std::size_t unreadOutput() const;                       // bytes written and not yet read
 
     // Screen with line numbers, cursor, exit status and the tail of the raw
     // output: what a failed check shows along with its mismatch.
@@ -111,6 +119,7 @@ private:
     pid_t pid_ = -1;
     int outputFd_ = -1;          // pty master, or the read end of the pipe without a terminal
     bool outputEnded_ = false;
+    bool outputPaused_ = false;
     std::optional<int> exitStatus_;
     std::string output_;
     VTerm* vterm_ = nullptr;

@@ -16,7 +16,9 @@
 //
 // A fault or an abort cannot be finished cleanly: memory may be corrupt. Its handler only
 // gives the terminal its modes back, then lets the action that was there before (the
-// default, or a sanitizer's report) take the signal.
+// default, or a sanitizer's report) take the signal as it came: a fault by returning to
+// the instruction that caused it, which faults again with its own address and code, and a
+// signal that was sent by raising it again.
 
 #include "console/terminal/terminal.h"
 
@@ -88,14 +90,31 @@ void actByDefault(int number) {
     sigprocmask(SIG_BLOCK, &only, nullptr);
 }
 
-void onFault(int number) {
+// Whether returning from the handler runs the faulting instruction again. A positive
+// code is the kernel's, for an instruction that faulted; zero or less is a signal that
+// was sent (kill, raise, abort). A breakpoint's SIGTRAP and a refused system call's
+// SIGSYS come from the kernel too, but return past their instruction.
+bool faultsAgainOnReturn(int number, int code) {
+    const bool instructionFault = number == SIGSEGV || number == SIGBUS || number == SIGFPE || number == SIGILL;
+    return instructionFault && code > 0;
+}
+
+void onFault(int number, siginfo_t* info, void*) {
     giveModesBack();
     for (int i = 0; i < faultCount; ++i) {
         if (faultSignals[i] == number) sigaction(number, &previousFaultActions[i], nullptr);
     }
-    // A fault comes again when the handler returns to the instruction that caused it; a
-    // signal that was raised must be raised again. Either way the earlier action takes it.
-    raise(number);
+    // Blocked while this handler runs, a signal raised here reaches the earlier action as
+    // soon as it returns.
+    if (!faultsAgainOnReturn(number, info->si_code)) raise(number);
+}
+
+void catchFault(int number) {
+    struct sigaction action {};
+    action.sa_sigaction = onFault;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO;
+    sigaction(number, &action, nullptr);
 }
 
 void onSuspend(int) {
@@ -125,7 +144,7 @@ void catchSignals() {
     catchUnlessIgnored(SIGTSTP, onSuspend);
     for (int i = 0; i < faultCount; ++i) {
         sigaction(faultSignals[i], nullptr, &previousFaultActions[i]);
-        if (previousFaultActions[i].sa_handler != SIG_IGN) catchSignal(faultSignals[i], onFault, 0);
+        if (previousFaultActions[i].sa_handler != SIG_IGN) catchFault(faultSignals[i]);
     }
     // Whatever blocked them when the program started, the ending signals reach it now.
     sigprocmask(SIG_UNBLOCK, &endingSet, nullptr);

@@ -55,11 +55,9 @@ bool takeTerminalModes() {
 
 void enterKeyModes() { setModes(keyModes); }
 
-bool enterTokenModes() {
-    if (modesFd < 0 || !standardInputIsTheTerminal()) return false;
+void enterTokenModes() {
     tokenModeActive = 1;
     setModes(tokenModes);
-    return true;
 }
 
 void leaveTokenModes() {

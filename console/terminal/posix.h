@@ -38,11 +38,10 @@ bool takeTerminalModes();
 // The raw modes of the key read.
 void enterKeyModes();
 
-// The modes of a token read that hexpage edits itself, from the same descriptor as the
-// key read: raw, but with the signal keys on, so that Ctrl-C, Ctrl-\ and Ctrl-Z at the
-// prompt act as they would at any line. Only when standard input is that terminal and
-// its modes are ours to set; false, with nothing changed, otherwise.
-bool enterTokenModes();
+// The modes of the token read: raw, as the key read's, but with the signal keys on, so
+// that Ctrl-C, Ctrl-\ and Ctrl-Z at the prompt act as they would at any line, whether
+// the line is typed here or the value comes from elsewhere.
+void enterTokenModes();
 
 // Back to the raw modes of the key read after enterTokenModes.
 void leaveTokenModes();

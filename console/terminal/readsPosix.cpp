@@ -49,6 +49,9 @@ int pendingKeyIndex = 0;
 // Set for the length of a token read that edits its line here.
 bool tokenLineEdited = false;
 
+// Set when the person left a prompt that waited for input from elsewhere.
+bool promptLeft = false;
+
 enum class Refill { some, none, gone };
 
 // Reads into the empty queue all that the terminal has, without waiting.
@@ -113,16 +116,53 @@ std::size_t readEditedLine(unsigned char* bytes, std::size_t capacity) {
     }
 }
 
-// Waits for standard input when it is not the terminal, sending pending output first
-// only when input is not at hand.
-std::size_t readRedirectedInput(unsigned char* bytes, std::size_t capacity) {
-    pollfd request{STDIN_FILENO, POLLIN, 0};
-    Wait wait = waitFor(&request, 1, 0);
-    if (wait == Wait::timedOut) {
-        terminalFlush();
-        wait = waitFor(&request, 1, -1);
+// Esc, or the terminal's end-of-file key (Ctrl-D): what leaves a prompt.
+bool leavesPrompt(const KeyBytes& key) {
+    if (key.count != 1) return false;
+    const unsigned char endOfFile = lineEditingKeys().endOfFile;
+    return key.bytes[0] == escapeByte || (endOfFile != 0 && key.bytes[0] == endOfFile);
+}
+
+enum class Watch { input, left, ending };
+
+// Waits for standard input, when it is not the terminal, while the terminal is watched:
+// Esc or Ctrl-D there leaves the prompt, and Ctrl-C and the other signal keys act as at
+// any prompt, since its modes have them on. Any other key typed meanwhile is dropped, so
+// that nothing acts on the screen unseen once the value comes; keys queued before the
+// wait stay for the key loop. Pending output is sent first, so the prompt shows.
+Watch waitWatchingTheTerminal() {
+    terminalFlush();
+    KeyDecoder watched;
+    for (;;) {
+        pollfd requests[] = {{STDIN_FILENO, POLLIN, 0}, {terminalDescriptor(), POLLIN, 0}};
+        const Wait wait = waitFor(requests, 2, decoderAwaitsPause(watched) ? escapeWaitMilliseconds : -1);
+        if (wait == Wait::ending) return Watch::ending;
+        if (wait == Wait::timedOut) {
+            if (leavesPrompt(decodePause(watched))) return Watch::left;
+            continue;
+        }
+        if (requests[0].revents != 0) return Watch::input;
+        unsigned char keys[256];
+        const ssize_t count = read(terminalDescriptor(), keys, sizeof keys);
+        if (count < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (count <= 0) return Watch::left; // the terminal has gone away, which the key loop learns next
+        for (ssize_t i = 0; i < count; ++i) {
+            if (leavesPrompt(decodeByte(watched, keys[i]))) return Watch::left;
+        }
     }
+}
+
+// Standard input when it is not the terminal: a file, a pipe, another terminal.
+std::size_t readRedirectedInput(unsigned char* bytes, std::size_t capacity) {
+    // Input at hand is taken without sending the screen first.
+    pollfd request{STDIN_FILENO, POLLIN, 0};
+    const Wait wait = waitFor(&request, 1, 0);
     if (wait == Wait::ending) return 0;
+    if (wait == Wait::timedOut) {
+        const Watch watch = waitWatchingTheTerminal();
+        promptLeft = watch == Watch::left;
+        if (watch != Watch::input) return 0;
+    }
     for (;;) {
         const ssize_t count = read(STDIN_FILENO, bytes, capacity);
         if (count < 0 && errno == EINTR) continue;
@@ -150,12 +190,14 @@ int readKeyByte() {
 
 bool readToken(char* text, std::size_t capacity) {
     // Our modes before the prompt shows, so that what is typed once it is seen is echoed.
-    tokenLineEdited = enterTokenModes();
+    enterTokenModes();
+    tokenLineEdited = standardInputIsTheTerminal();
+    promptLeft = false;
 
     const bool found = scanToken(text, capacity);
 
-    if (tokenLineEdited) leaveTokenModes();
-    tokenLineEdited = false;
-    // A token cut off by a signal is not a token: nothing typed so far may be stored.
-    return found && !endingRequested();
+    leaveTokenModes();
+    // A token cut off by a signal, or by leaving the prompt, is not a token: nothing of
+    // it may be stored.
+    return found && !promptLeft && !endingRequested();
 }

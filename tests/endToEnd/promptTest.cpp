@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +73,60 @@ TEST(Prompt, EscErasesTheLineAndThePromptWaitsForTheNextValue) {
     screen.send("s" + esc);
     EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
     EXPECT_TRUE(fileHolds(run.file, "\x5a" + original.substr(1)));
+}
+
+// Values from a pipe that stays silent: the prompt waits, and the terminal can still leave
+// it or end the program.
+TEST(Prompt, APromptWaitingOnSilentInputCanBeLeftFromTheTerminal) {
+    TempFile folder("", "placeholder");
+    const std::filesystem::path values = folder.directory() / "values";
+    ASSERT_EQ(mkfifo(values.c_str(), 0600), 0);
+    // A writer that stays, so the program's reads wait instead of finding the end.
+    struct Writer {
+        int fd;
+        ~Writer() {
+            if (fd >= 0) close(fd);
+        }
+    } const writer{open(values.c_str(), O_RDWR | O_CLOEXEC)};
+    ASSERT_GE(writer.fd, 0);
+    SessionOptions options;
+    options.stdinPath = values.string();
+    const std::string original = fileOf(40);
+    Hexpage run(original, options);
+    TerminalSession& screen = run.session;
+
+    const struct {
+        const char* name;
+        std::string keys;
+    } leaving[] = {
+        {"Esc", esc},
+        {"Ctrl-D", "\x04"},
+        // Keys typed while the prompt waits are dropped, not left to act once it is gone.
+        {"keys typed meanwhile, then Esc", right + "s" + pageUp + "e" + esc},
+    };
+    for (const auto& row : leaving) {
+        SCOPED_TRACE(row.name);
+        screen.send("e");
+        ASSERT_SCREEN(screen, promptShown(screen));
+        screen.send(row.keys);
+        ASSERT_SCREEN(screen, allOf(turnDone(screen), highlightAt(screen, 0, 0)));
+        EXPECT_TRUE(allOf(cellShows(screen, 0, 0, "03"), statusIs(screen, "Page: 1   ")));
+    }
+
+    // A value that comes later serves the next prompt.
+    ASSERT_EQ(write(writer.fd, "41 ", 3), 3);
+    screen.send("e");
+    ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 0, "41"), turnDone(screen)));
+    EXPECT_EQ(run.file.bytes(), original) << "nothing saved";
+
+    // Ctrl-C ends the program as SIGINT does, the edit kept.
+    screen.send("e");
+    ASSERT_SCREEN(screen, promptShown(screen));
+    screen.send("\x03");
+    EXPECT_SCREEN(screen, exitStatusIs(screen, 128 + SIGINT));
+    EXPECT_TRUE(rescueHolds(rescueBeside(run.file), "\x41" + original.substr(1)));
+    const termios modes = screen.terminalModes();
+    EXPECT_TRUE((modes.c_lflag & ECHO) && (modes.c_lflag & ICANON)) << "the terminal's modes are back";
 }
 
 } // namespace

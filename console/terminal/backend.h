@@ -12,6 +12,10 @@
 // returns when all are sent or the output has gone away, which drops what is left.
 void sendToTerminal(std::string_view bytes);
 
+// What terminalDefaultColors sends, for a backend that must send it itself, in a signal
+// handler.
+std::string_view defaultColorsSequence();
+
 // The screen a clear must also write blank cell by cell: the terminal's size where its
 // erase may leave the default background, 0 by 0 where the erase itself paints every
 // cell in the colours selected.

@@ -22,12 +22,14 @@
 
 #include "console/terminal/terminal.h"
 
+#include "console/terminal/backend.h"
 #include "console/terminal/posix.h"
 
 #include <cerrno>
 #include <csignal>
 
 #include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -101,6 +103,10 @@ bool faultsAgainOnReturn(int number, int code) {
 
 void onFault(int number, siginfo_t* info, void*) {
     giveModesBack();
+    // What comes after the screen comes in the terminal's own colours. Pending output is
+    // dropped: the buffer may be what is corrupt.
+    const std::string_view reset = defaultColorsSequence();
+    [[maybe_unused]] const ssize_t sent = write(outputDescriptor(), reset.data(), reset.size());
     for (int i = 0; i < faultCount; ++i) {
         if (faultSignals[i] == number) sigaction(number, &previousFaultActions[i], nullptr);
     }

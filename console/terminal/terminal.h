@@ -27,10 +27,9 @@ void terminalMoveCursor(int x, int y);
 // green, yellow, blue, magenta, cyan, white) with a bright flag each.
 void terminalSelectColors(int foreground, bool brightForeground, int background, bool brightBackground);
 
-// Every cell blank in the background now selected, the cursor at the top left. Where the
-// terminal's erase may leave cells in its default background (no back-colour erase, as
-// GNU screen by default), each cell of the screen is written blank as well.
-void terminalClearScreen();
+// The terminal's own colours for the text written from now on, unless they are in force
+// already (nothing is sent then).
+void terminalDefaultColors();
 
 // The terminal's size in columns and lines, as it reports it once terminalOpen has
 // succeeded; 0 by 0 when it does not say.
@@ -39,6 +38,12 @@ struct TerminalSize {
     int lines = 0;
 };
 TerminalSize terminalSize();
+
+// Every cell blank in the background now selected, the cursor at the top left. Where the
+// terminal's erase may leave cells in its default background (no back-colour erase, as
+// GNU screen by default), each cell of the part of the screen in use (the top left
+// columns by lines of used) is written blank as well; the rest is left to the erase.
+void terminalClearScreen(TerminalSize used);
 
 // ---- Keys and tokens -----------------------------------------------------------------
 
@@ -55,7 +60,8 @@ bool terminalOpen();
 bool outputIsTerminal();
 
 // Gives the terminal back the input modes it had before terminalOpen, after sending any
-// pending output. Safe to call more than once, and when terminalOpen failed.
+// pending output, and its own colours for whatever comes after it (the screen stays as
+// drawn). Safe to call more than once, and when terminalOpen failed.
 void terminalRestore();
 
 // The next byte of the key stream: a plain key's byte, or the prefix and then the code of

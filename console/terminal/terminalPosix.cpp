@@ -21,6 +21,7 @@ bool terminalOpen() {
 bool outputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
 void terminalRestore() {
+    terminalDefaultColors();
     terminalFlush();
     giveModesBack();
 }

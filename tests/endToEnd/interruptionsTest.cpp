@@ -158,6 +158,11 @@ TEST(Interruptions, FaultSignalsGiveBackTheModesAndWriteNothing) {
         EXPECT_TRUE(lineModes(screen.terminalModes()));
         EXPECT_EQ(run.file.bytes(), original);
         EXPECT_EQ(rescuesIn(run.file.directory()), std::vector<std::string>{});
+        // What comes after (a report, the shell's prompt) in the terminal's own colours.
+        const auto [column, line] = screen.cursor();
+        screen.injectIntoScreen("$");
+        EXPECT_EQ(screen.cell(line, column).foreground, defaultColour);
+        EXPECT_EQ(screen.cell(line, column).background, defaultColour);
     }
 }
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
+#include <sys/resource.h>
 #include <termios.h>
 
 namespace {
@@ -209,6 +211,56 @@ TEST(Screen, ATerminalTooSmallGetsTheSizeNeededAndIsLeftAsItWas) {
                       cellShows(run.session, 7, 15, "7E"), highlightAt(run.session, 0, 0)));
     enterValue(run.session, "5");
     EXPECT_TRUE(allOf(cellShows(run.session, 0, 0, "05"), textAt(run.session, 1, 1, "    00")));
+}
+
+// However hexpage ends, its last screen stays, and what is written after it (the shell's
+// prompt, say) comes in the terminal's own colours.
+TEST(Screen, WhatFollowsTheLastScreenComesInTheTerminalsOwnColours) {
+    const struct {
+        const char* name;
+        rlim_t fileSizeLimit;
+        std::string keys; // empty: ended by SIGTERM
+        int status;
+    } cases[] = {
+        {"Esc", RLIM_INFINITY, esc, 0},
+        {"a failed save", 64, "s", 1},
+        {"SIGTERM", RLIM_INFINITY, "", 128 + SIGTERM},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const OwnTemporaryDirectory temporary;
+        SessionOptions options;
+        options.fileSizeLimit = row.fileSizeLimit;
+        Hexpage run(fileOf(300), options);
+        TerminalSession& screen = run.session;
+        enterValue(screen, "41");
+        if (row.keys.empty()) {
+            kill(screen.pid(), SIGTERM);
+        } else {
+            screen.send(row.keys);
+        }
+        ASSERT_SCREEN(screen, exitStatusIs(screen, row.status));
+        EXPECT_TRUE(allOf(cellShows(screen, 0, 0, "41"), highlightAt(screen, 0, 0), statusIs(screen, "Page: 1   ")));
+
+        const auto [column, line] = screen.cursor();
+        screen.injectIntoScreen("$ ");
+        const ScreenCell after = screen.cell(line, column);
+        EXPECT_EQ(after.text, "$");
+        EXPECT_EQ(after.foreground, defaultColour);
+        EXPECT_EQ(after.background, defaultColour);
+    }
+}
+
+// A terminal may report any size; the clear paints no more than the screen uses.
+TEST(Screen, AnAbsurdReportedSizeCostsNoMoreThanOneThatFits) {
+    SessionOptions options;
+    options.reportedRows = 65535;
+    options.reportedColumns = 65535;
+    Hexpage run(fileOf(300), options);
+    EXPECT_TRUE(allOf(textAt(run.session, 1, 65, "0F"), highlightAt(run.session, 0, 0)));
+    EXPECT_LT(run.session.output().size(), 16u * 1024) << "the first screen";
+    run.session.send(esc);
+    EXPECT_SCREEN(run.session, exitStatusIs(run.session, 0));
 }
 
 } // namespace

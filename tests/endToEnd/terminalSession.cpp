@@ -211,8 +211,9 @@ void TerminalSession::start() {
 
     if (options_.controllingTerminal) {
         winsize size{};
-        size.ws_row = static_cast<unsigned short>(options_.rows);
-        size.ws_col = static_cast<unsigned short>(options_.columns);
+        size.ws_row = static_cast<unsigned short>(options_.reportedRows > 0 ? options_.reportedRows : options_.rows);
+        size.ws_col =
+            static_cast<unsigned short>(options_.reportedColumns > 0 ? options_.reportedColumns : options_.columns);
         // A fresh pty has the kernel's default modes (canonical, echo,
         // ONLCR), the state a terminal is in before the program touches it.
         pid_ = forkpty(&outputFd_, nullptr, nullptr, &size);
@@ -460,6 +461,10 @@ std::size_t TerminalSession::unreadOutput() const {
     int count = 0;
     if (outputFd_ < 0 || ioctl(outputFd_, FIONREAD, &count) != 0) return 0;
     return static_cast<std::size_t>(count);
+}
+
+void TerminalSession::injectIntoScreen(std::string_view bytes) {
+    vterm_input_write(vterm_, bytes.data(), bytes.size());
 }
 
 void TerminalSession::closeMaster() {

@@ -41,6 +41,10 @@ struct SessionOptions {
     bool foregroundJob = false;
     int rows = 24;
     int columns = 80;
+    // The size the terminal reports to the program, when it is not the size of the screen
+    // the test reads (0: the same).
+    int reportedRows = 0;
+    int reportedColumns = 0;
 };
 
 struct ScreenCell {
@@ -89,6 +93,9 @@ public:
     int columns() const { return options_.columns; }
 
     const std::string& output() const { return output_; }   // every byte the child wrote, raw
+    // Bytes shown on the screen as if another program had written them to the terminal:
+    // stale text, or what a shell writes after the program.
+    void injectIntoScreen(std::string_view bytes);
     termios terminalModes() const;                          // of the pty, also after the child is gone
     pid_t pid() const { return pid_; }
     pid_t programPid() const;                               // the program itself, also as a foreground job

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/terminal/terminal.h"
+#include "console/terminal/tokenScanner.h"
 
 #include <cstddef>
 #include <string_view>
@@ -21,6 +22,6 @@ std::string_view defaultColorsSequence();
 // cell in the colours selected.
 TerminalSize sizeToPaintOnClear();
 
-// Waits for standard input and reads what it has into bytes; returns how many came, or 0
-// at the end of input, on an error, or when the program is asked to end.
-std::size_t readStandardInput(unsigned char* bytes, std::size_t capacity);
+// Waits for standard input and reads what it has into bytes (see InputSupply): the end of
+// input on an error too, and the prompt left when the program is asked to end.
+Supplied readStandardInput(LineEditor& line, unsigned char* bytes, std::size_t capacity);

@@ -49,9 +49,6 @@ int pendingKeyIndex = 0;
 // Set for the length of a token read that edits its line here.
 bool tokenLineEdited = false;
 
-// Set when the person left a prompt that waited for input from elsewhere.
-bool promptLeft = false;
-
 enum class Refill { some, none, gone };
 
 // Reads into the empty queue all that the terminal has, without waiting.
@@ -95,23 +92,22 @@ bool readKey(KeyBytes& key) {
     }
 }
 
-// One line typed at the prompt, edited and echoed here, into bytes with a line end; 0 at
-// the end of input or when the read gives up. An extended key adds nothing to the line.
-std::size_t readEditedLine(unsigned char* bytes, std::size_t capacity) {
-    LineEditor editor{lineEditingKeys(), {}};
+// One line typed at the prompt, edited in editor and echoed here, into bytes with a line
+// end. An extended key adds nothing to the line.
+Supplied readEditedLine(LineEditor& editor, unsigned char* bytes, std::size_t capacity) {
     for (;;) {
         KeyBytes key;
-        if (!readKey(key)) return 0;
+        if (!readKey(key)) return {Supply::left, 0};
         if (key.count != 1) continue;
         const LineStep step =
             key.bytes[0] == escapeByte ? typeEscape(editor) : typeByte(editor, key.bytes[0]);
         terminalWrite(step.echo);
-        if (step.state == LineState::inputEnded) return 0;
+        if (step.state == LineState::inputEnded) return {Supply::ended, 0};
         if (step.state == LineState::ended) {
             const std::size_t length = std::min(step.line.size(), capacity - 1);
             std::memcpy(bytes, step.line.data(), length);
             bytes[length] = '\n';
-            return length + 1;
+            return {Supply::bytes, length + 1};
         }
     }
 }
@@ -153,27 +149,24 @@ Watch waitWatchingTheTerminal() {
 }
 
 // Standard input when it is not the terminal: a file, a pipe, another terminal.
-std::size_t readRedirectedInput(unsigned char* bytes, std::size_t capacity) {
+Supplied readRedirectedInput(unsigned char* bytes, std::size_t capacity) {
     // Input at hand is taken without sending the screen first.
     pollfd request{STDIN_FILENO, POLLIN, 0};
     const Wait wait = waitFor(&request, 1, 0);
-    if (wait == Wait::ending) return 0;
-    if (wait == Wait::timedOut) {
-        const Watch watch = waitWatchingTheTerminal();
-        promptLeft = watch == Watch::left;
-        if (watch != Watch::input) return 0;
-    }
+    if (wait == Wait::ending) return {Supply::left, 0};
+    if (wait == Wait::timedOut && waitWatchingTheTerminal() != Watch::input) return {Supply::left, 0};
     for (;;) {
         const ssize_t count = read(STDIN_FILENO, bytes, capacity);
         if (count < 0 && errno == EINTR) continue;
-        return count > 0 ? static_cast<std::size_t>(count) : 0;
+        if (count <= 0) return {Supply::ended, 0};
+        return {Supply::bytes, static_cast<std::size_t>(count)};
     }
 }
 
 } // namespace
 
-std::size_t readStandardInput(unsigned char* bytes, std::size_t capacity) {
-    return tokenLineEdited ? readEditedLine(bytes, capacity) : readRedirectedInput(bytes, capacity);
+Supplied readStandardInput(LineEditor& line, unsigned char* bytes, std::size_t capacity) {
+    return tokenLineEdited ? readEditedLine(line, bytes, capacity) : readRedirectedInput(bytes, capacity);
 }
 
 int readKeyByte() {
@@ -188,16 +181,15 @@ int readKeyByte() {
     return pendingKey.bytes[0];
 }
 
-bool readToken(char* text, std::size_t capacity) {
+TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity) {
     // Our modes before the prompt shows, so that what is typed once it is seen is echoed.
     enterTokenModes();
     tokenLineEdited = standardInputIsTheTerminal();
-    promptLeft = false;
+    prompt.line.keys = lineEditingKeys();
 
-    const bool found = scanToken(text, capacity);
+    const TokenRead read = scanToken(prompt, text, capacity);
 
     leaveTokenModes();
-    // A token cut off by a signal, or by leaving the prompt, is not a token: nothing of
-    // it may be stored.
-    return found && !promptLeft && !endingRequested();
+    // A token cut off by a signal is not a token: nothing typed so far may be stored.
+    return endingRequested() ? TokenRead::none : read;
 }

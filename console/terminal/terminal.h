@@ -5,6 +5,7 @@
 #pragma once
 
 #include "console/terminal/keys.h"
+#include "console/terminal/lineEditor.h"
 
 #include <cstddef>
 #include <string_view>
@@ -70,14 +71,37 @@ void terminalRestore();
 // program to end.
 int readKeyByte();
 
+// How far a token read has come.
+struct TokenProgress {
+    bool begun = false;        // the token's first character has been read
+    std::size_t length = 0;    // characters stored in the text so far
+    std::size_t scanned = 0;   // characters of the token read so far, stored or dropped
+};
+
+// The value prompt's input, kept by the caller from the prompt's start to its end: the
+// line typed so far when standard input is the terminal (the caller sets its room, and
+// shows shownLine of it when it draws the prompt again), and how far the token read has
+// come.
+struct PromptInput {
+    LineEditor line;
+    TokenProgress token;
+};
+
+enum class TokenRead {
+    token, // the text holds a token
+    none,  // input ended before a token, the prompt was left, or a signal asked the
+           // program to end; the text is not to be used
+};
+
 // Reads one white-space-delimited token from standard input into text (capacity bytes,
 // zero-terminated), taking at most capacity - 1 characters and dropping the rest of a
-// longer token. When standard input is the terminal, the line is edited and echoed as
-// it is typed (Esc erases it) and the read takes nothing past the end of the line that
-// holds the token: keys typed after it stay queued for readKeyByte. False when input
-// ended before a token (Ctrl-D on an empty line), or a signal asked the program to end
-// during the read; the text is then not to be used.
-bool readToken(char* text, std::size_t capacity);
+// longer token. When standard input is the terminal, the line is edited and echoed as it
+// is typed (Esc erases it, see lineEditor) and the read takes nothing past the end of the
+// line that holds the token: keys typed after it stay queued for readKeyByte. Otherwise
+// the terminal is still watched while the read waits: Esc or Ctrl-D there leaves the
+// prompt, and other keys typed meanwhile are dropped. Ctrl-C, Ctrl-\ and Ctrl-Z act as at
+// any prompt.
+TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity);
 
 // The signal that asked the program to end since terminalOpen, or 0. A hang-up that came
 // because the terminal went away counts as the terminal going away: 0.

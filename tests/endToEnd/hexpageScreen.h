@@ -110,6 +110,26 @@ inline testing::AssertionResult firstScreenDrawn(const TerminalSession& session)
     return allOf(textAt(session, 19, 3, "Page: 1"), cursorAt(session, 3, 21));
 }
 
+// The header on line 1 and the row labels on every other line below it, with nothing on
+// the lines between: the frame stands where it was drawn.
+inline testing::AssertionResult frameInPlace(const TerminalSession& session) {
+    static const std::string header = "    00  01  02  03  04  05  06  07  08  09  0A  0B  0C  0D  0E  0F";
+    testing::AssertionResult failure = testing::AssertionFailure();
+    bool failed = false;
+    auto check = [&](int line, const std::string& expected, const std::string& actual) {
+        if (actual == expected) return;
+        failed = true;
+        failure << "frame, line " << line << ": expected " << quoted(expected) << ", actual " << quoted(actual) << "\n";
+    };
+    check(1, header, session.line(1));
+    check(2, "", session.line(2));
+    for (int row = 0; row < 8; ++row) {
+        check(cellLine(row), "0" + std::to_string(row), session.text(cellLine(row), 1, 2));
+        check(cellLine(row) + 1, "", session.line(cellLine(row) + 1));
+    }
+    return failed ? failure : testing::AssertionSuccess();
+}
+
 // The value prompt is up, the cursor behind it.
 inline testing::AssertionResult promptShown(const TerminalSession& session) {
     return allOf(textAt(session, 21, 3, "Value: "), cursorAt(session, 10, 21));

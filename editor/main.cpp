@@ -12,6 +12,7 @@
 #include "editor/fileSystem.h"
 #include "editor/keyLoop.h"
 #include "editor/rescue.h"
+#include "editor/screen.h"
 
 #include <string>
 #include <string_view>
@@ -65,8 +66,7 @@ int main(int argc, char** argv) {
     if (!outputIsTerminal()) return refuseTerminal(file, noOutputTerminalMessage);
     // Rows would wrap and the prompt land in the grid.
     if (const TerminalSize size = terminalSize(); !screenFits(size.columns, size.lines)) {
-        return refuseTerminal(file, "hexpage needs a terminal of at least " + std::to_string(screenColumns) +
-                                        " columns and " + std::to_string(screenLines) + " lines\n");
+        return refuseTerminal(file, sizeNeededMessage() + "\n");
     }
 
     screenInit();

@@ -31,6 +31,14 @@ std::size_t echoRoom() {
     return static_cast<std::size_t>(std::max(columns - echoColumn, 0));
 }
 
+// The prompt, and the line typed so far as its echo showed it.
+void showPrompt(PromptInput& prompt) {
+    prompt.line.room = echoRoom();
+    gotoxy(inputLineX, inputLineY);
+    terminalWrite(valuePrompt);
+    terminalWrite(shownLine(prompt.line));
+}
+
 } // namespace
 
 std::int32_t hexValue(const char* text) {
@@ -57,16 +65,20 @@ void setValue(const char* valueText, std::uint8_t* fileBuffer, std::int32_t offs
     fileBuffer[offset] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(hexValue(valueText)) & 0xff);
 }
 
-void valueEntry(char* valueText, EditedFile& file, const CursorModel& cursor) {
+Redrawn valueEntry(char* valueText, EditedFile& file, const CursorModel& cursor) {
     PromptInput prompt;
-    prompt.line.room = echoRoom();
-    gotoxy(inputLineX, inputLineY);
-    terminalWrite(valuePrompt);
-    if (readToken(prompt, valueText, valueTextCapacity) == TokenRead::token && file.fileSize > 0) {
+    showPrompt(prompt);
+    TokenRead read;
+    while ((read = readToken(prompt, valueText, valueTextCapacity)) == TokenRead::redraw) {
+        if (const Redrawn redrawn = redrawScreen(file, cursor); redrawn != Redrawn::drawn) return redrawn;
+        showPrompt(prompt);
+    }
+    if (read == TokenRead::token && file.fileSize > 0) {
         const std::uint8_t before = file.fileBuffer[cursor.cursorOffset];
         setValue(valueText, file.fileBuffer, cursor.cursorOffset);
         if (file.fileBuffer[cursor.cursorOffset] != before) file.unsavedEdits = true;
     }
     printPage(cursor.page, file.fileBuffer, file.fileSize);
     setCursor(cursor.page, cursor.row, cursor.column, file.fileBuffer, file.fileSize);
+    return Redrawn::drawn;
 }

@@ -24,7 +24,7 @@ void sendToTerminal(std::string_view bytes) {
             // output waits for room as long as it takes, and an ending signal ends the wait.
             if (endingRequested()) return;
             pollfd request{fd, POLLOUT, 0};
-            if (waitFor(&request, 1, -1) == Wait::ending) return;
+            if (waitFor(&request, 1, -1, Redraw::waitsOn) == Wait::ending) return;
         } else {
             return; // the terminal is gone; what it did not take is lost with it
         }

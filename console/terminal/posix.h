@@ -56,21 +56,32 @@ void takeModesAgain();
 
 // ---- Signals ------------------------------------------------------------------------
 
-// Catches the ending signals and the suspend signal. From then on an ending signal only
-// records that the program is to end.
+// Catches the ending signals, the suspend signal, and those after which the screen must
+// be drawn again (SIGCONT, SIGWINCH). From then on an ending signal only records that the
+// program is to end.
 void catchSignals();
 
 // True once an ending signal has asked the program to end. A look in memory, cheap
 // enough for every key.
 bool endingRequested();
 
+// True, once, after the terminal's size changed or the program was resumed since the
+// last time it said so.
+bool takeRedrawRequest();
+
 enum class Wait {
     ready,    // a descriptor is ready, or reports an end or an error that the call after tells
     timedOut,
     ending,   // an ending signal came, before the wait or during it
+    redraw,   // the screen must be drawn again (taken: takeRedrawRequest says no more)
 };
 
+// Whether a request for a redraw ends a wait: a read's, so that the screen is drawn again
+// before the person goes on; not an output's, which has a screen to finish first.
+enum class Redraw { endsWait, waitsOn };
+
 // Waits for what the descriptors ask (poll's events) for at most milliseconds, or
-// without limit when that is negative, with the ending signals let through: one that
-// came before the wait, or comes during it, ends it.
-Wait waitFor(pollfd* descriptors, nfds_t count, int milliseconds);
+// without limit when that is negative, with the ending signals and those asking for a
+// redraw let through: an ending one that came before the wait, or comes during it, ends
+// it, and so does a request for a redraw when redraw says so.
+Wait waitFor(pollfd* descriptors, nfds_t count, int milliseconds, Redraw redraw);

@@ -67,28 +67,36 @@ Refill refill() {
     }
 }
 
+enum class KeyRead {
+    key,
+    redraw, // the screen must be drawn again first
+    ended,  // the terminal has gone away, or a signal asked the program to end
+};
+
 // The next whole key from the terminal, as the decoder delivers it: one byte, or a prefix
-// and a code. False when the terminal has gone away or a signal asked the program to end.
-bool readKey(KeyBytes& key) {
+// and a code.
+KeyRead readKey(KeyBytes& key) {
     for (;;) {
-        // A signal that came behind a queue of keys acts before the next of them.
-        if (endingRequested()) return false;
+        // A signal or a resize that came behind a queue of keys acts before the next of them.
+        if (endingRequested()) return KeyRead::ended;
+        if (takeRedrawRequest()) return KeyRead::redraw;
         key = {};
         if (typed.start < typed.end) {
             key = decodeByte(keyDecoder, typed.bytes[typed.start++]);
         } else if (const Refill refilled = refill(); refilled == Refill::gone) {
-            return false;
+            return KeyRead::ended;
         } else if (refilled == Refill::none) {
             // Nothing left to act on: the screen so far is what the person sees while
             // the read waits.
             terminalFlush();
             pollfd request{terminalDescriptor(), POLLIN, 0};
-            const Wait wait =
-                waitFor(&request, 1, decoderAwaitsPause(keyDecoder) ? escapeWaitMilliseconds : -1);
-            if (wait == Wait::ending) return false;
+            const int milliseconds = decoderAwaitsPause(keyDecoder) ? escapeWaitMilliseconds : -1;
+            const Wait wait = waitFor(&request, 1, milliseconds, Redraw::endsWait);
+            if (wait == Wait::ending) return KeyRead::ended;
+            if (wait == Wait::redraw) return KeyRead::redraw;
             if (wait == Wait::timedOut) key = decodePause(keyDecoder);
         }
-        if (key.count > 0) return true;
+        if (key.count > 0) return KeyRead::key;
     }
 }
 
@@ -97,7 +105,9 @@ bool readKey(KeyBytes& key) {
 Supplied readEditedLine(LineEditor& editor, unsigned char* bytes, std::size_t capacity) {
     for (;;) {
         KeyBytes key;
-        if (!readKey(key)) return {Supply::left, 0};
+        const KeyRead read = readKey(key);
+        if (read == KeyRead::redraw) return {Supply::redraw, 0};
+        if (read == KeyRead::ended) return {Supply::left, 0};
         if (key.count != 1) continue;
         const LineStep step =
             key.bytes[0] == escapeByte ? typeEscape(editor) : typeByte(editor, key.bytes[0]);
@@ -119,7 +129,7 @@ bool leavesPrompt(const KeyBytes& key) {
     return key.bytes[0] == escapeByte || (endOfFile != 0 && key.bytes[0] == endOfFile);
 }
 
-enum class Watch { input, left, ending };
+enum class Watch { input, left, redraw };
 
 // Waits for standard input, when it is not the terminal, while the terminal is watched:
 // Esc or Ctrl-D there leaves the prompt, and Ctrl-C and the other signal keys act as at
@@ -131,8 +141,10 @@ Watch waitWatchingTheTerminal() {
     KeyDecoder watched;
     for (;;) {
         pollfd requests[] = {{STDIN_FILENO, POLLIN, 0}, {terminalDescriptor(), POLLIN, 0}};
-        const Wait wait = waitFor(requests, 2, decoderAwaitsPause(watched) ? escapeWaitMilliseconds : -1);
-        if (wait == Wait::ending) return Watch::ending;
+        const int milliseconds = decoderAwaitsPause(watched) ? escapeWaitMilliseconds : -1;
+        const Wait wait = waitFor(requests, 2, milliseconds, Redraw::endsWait);
+        if (wait == Wait::ending) return Watch::left;
+        if (wait == Wait::redraw) return Watch::redraw;
         if (wait == Wait::timedOut) {
             if (leavesPrompt(decodePause(watched))) return Watch::left;
             continue;
@@ -152,9 +164,14 @@ Watch waitWatchingTheTerminal() {
 Supplied readRedirectedInput(unsigned char* bytes, std::size_t capacity) {
     // Input at hand is taken without sending the screen first.
     pollfd request{STDIN_FILENO, POLLIN, 0};
-    const Wait wait = waitFor(&request, 1, 0);
+    const Wait wait = waitFor(&request, 1, 0, Redraw::endsWait);
     if (wait == Wait::ending) return {Supply::left, 0};
-    if (wait == Wait::timedOut && waitWatchingTheTerminal() != Watch::input) return {Supply::left, 0};
+    if (wait == Wait::redraw) return {Supply::redraw, 0};
+    if (wait == Wait::timedOut) {
+        const Watch watch = waitWatchingTheTerminal();
+        if (watch == Watch::left) return {Supply::left, 0};
+        if (watch == Watch::redraw) return {Supply::redraw, 0};
+    }
     for (;;) {
         const ssize_t count = read(STDIN_FILENO, bytes, capacity);
         if (count < 0 && errno == EINTR) continue;
@@ -173,9 +190,10 @@ int readKeyByte() {
     // The code of an extended key completes the key already read; a signal acts before
     // the next one (see readKey).
     if (pendingKeyIndex < pendingKey.count) return pendingKey.bytes[pendingKeyIndex++];
-    if (!readKey(pendingKey)) {
+    const KeyRead read = readKey(pendingKey);
+    if (read != KeyRead::key) {
         pendingKey = {};
-        return -1;
+        return read == KeyRead::redraw ? screenChanged : keyStreamEnded;
     }
     pendingKeyIndex = 1;
     return pendingKey.bytes[0];

@@ -12,7 +12,10 @@
 // back before it ends the process by the same signal. A call the handler interrupts
 // carries on afterwards, so a signal never cuts a save short. SIGTSTP gives the terminal
 // its modes back while the process is stopped, and puts the program's own back when it
-// continues.
+// continues. SIGCONT, after any stop (SIGTSTP, SIGSTOP or whatever else), and SIGWINCH,
+// a change of the terminal's size, ask for the screen to be drawn again, and waits for
+// input let them through as they do the ending signals; a resumed program also takes its
+// own modes again, whatever the shell left on the terminal while it was stopped.
 //
 // A fault or an abort cannot be finished cleanly: memory may be corrupt. Its handler only
 // gives the terminal its modes back, then lets the action that was there before (the
@@ -35,6 +38,7 @@ namespace {
 
 // Written by the signal handlers.
 volatile std::sig_atomic_t caughtSignal = 0;
+volatile std::sig_atomic_t redrawWanted = 0;
 
 constexpr int namedEndingSignals[] = {
     SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
@@ -64,10 +68,23 @@ constexpr int faultCount = sizeof faultSignals / sizeof faultSignals[0];
 // The action each fault signal had before ours, taken again once the modes are back.
 struct sigaction previousFaultActions[faultCount];
 
-// The signal mask while a wait waits: the ending signals let through.
+// The signals blocked around a wait and let through while it waits: the ending ones, and
+// those that ask for a redraw.
+sigset_t wakingSet;
+
+// The signal mask while a wait waits.
 sigset_t waitingMask;
 
 void onEndingSignal(int number) { caughtSignal = number; }
+
+void onResize(int) { redrawWanted = 1; }
+
+void onResume(int) {
+    const int savedErrno = errno;
+    takeModesAgain();
+    redrawWanted = 1;
+    errno = savedErrno;
+}
 
 // flags: SA_RESTART for a handler that only records, so that a call it interrupts (a
 // save's write, its fsync) carries on as if nothing had happened; the waits are never
@@ -123,13 +140,12 @@ void catchFault(int number) {
     sigaction(number, &action, nullptr);
 }
 
+// Continued, the program takes its modes again in onResume.
 void onSuspend(int) {
     const int savedErrno = errno;
     giveModesBack();
     actByDefault(SIGTSTP);
-    // Continued.
     catchSignal(SIGTSTP, onSuspend, SA_RESTART);
-    takeModesAgain();
     errno = savedErrno;
 }
 
@@ -148,12 +164,17 @@ void catchSignals() {
         if (sigismember(&endingSet, number) == 1) catchUnlessIgnored(number, onEndingSignal);
     }
     catchUnlessIgnored(SIGTSTP, onSuspend);
+    catchSignal(SIGCONT, onResume, SA_RESTART);
+    catchSignal(SIGWINCH, onResize, SA_RESTART);
     for (int i = 0; i < faultCount; ++i) {
         sigaction(faultSignals[i], nullptr, &previousFaultActions[i]);
         if (previousFaultActions[i].sa_handler != SIG_IGN) catchFault(faultSignals[i]);
     }
-    // Whatever blocked them when the program started, the ending signals reach it now.
-    sigprocmask(SIG_UNBLOCK, &endingSet, nullptr);
+    // Whatever blocked them when the program started, these signals reach it now.
+    wakingSet = endingSet;
+    sigaddset(&wakingSet, SIGCONT);
+    sigaddset(&wakingSet, SIGWINCH);
+    sigprocmask(SIG_UNBLOCK, &wakingSet, nullptr);
     sigprocmask(SIG_BLOCK, nullptr, &waitingMask);
 
     // A write past a file-size limit, or to a terminal that has gone, must come back as
@@ -164,11 +185,21 @@ void catchSignals() {
 
 bool endingRequested() { return caughtSignal != 0; }
 
-Wait waitFor(pollfd* descriptors, nfds_t count, int milliseconds) {
+bool takeRedrawRequest() {
+    if (redrawWanted == 0) return false;
+    redrawWanted = 0;
+    return true;
+}
+
+Wait waitFor(pollfd* descriptors, nfds_t count, int milliseconds, Redraw redraw) {
     sigset_t outside;
-    sigprocmask(SIG_BLOCK, &endingSet, &outside);
+    sigprocmask(SIG_BLOCK, &wakingSet, &outside);
     Wait result = Wait::ending;
     while (caughtSignal == 0) {
+        if (redraw == Redraw::endsWait && takeRedrawRequest()) {
+            result = Wait::redraw;
+            break;
+        }
         const timespec timeout{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
         const int ready = ppoll(descriptors, count, milliseconds < 0 ? nullptr : &timeout, &waitingMask);
         if (ready > 0) {
@@ -179,8 +210,8 @@ Wait waitFor(pollfd* descriptors, nfds_t count, int milliseconds) {
             result = Wait::timedOut;
             break;
         }
-        // Interrupted: by an ending signal, which the loop sees, or by another, for which
-        // the wait goes on. Any other error leaves the call that follows to report it.
+        // Interrupted: by a signal the loop looks for, or by another, for which the wait
+        // goes on. Any other error leaves the call that follows to report it.
         if (errno != EINTR) {
             result = Wait::ready;
             break;

@@ -65,10 +65,16 @@ bool outputIsTerminal();
 // drawn). Safe to call more than once, and when terminalOpen failed.
 void terminalRestore();
 
+// What readKeyByte gives besides a byte of the key stream.
+inline constexpr int keyStreamEnded = -1; // the terminal has gone away, or a signal asked the program to end
+inline constexpr int screenChanged = -2;  // the terminal's size changed, or the program was resumed
+                                          // after a stop: the whole screen must be drawn again
+
 // The next byte of the key stream: a plain key's byte, or the prefix and then the code of
-// an extended key on two calls. Pending output is sent before the read waits, not before
-// a key already typed is taken. -1 when the terminal has gone away or a signal asked the
-// program to end.
+// an extended key on two calls; or keyStreamEnded, or screenChanged, after which the
+// caller draws the screen again from its own state (whatever the terminal showed may be
+// gone or out of place) and reads on. Pending output is sent before the read waits, not
+// before a key already typed is taken.
 int readKeyByte();
 
 // How far a token read has come.
@@ -88,9 +94,11 @@ struct PromptInput {
 };
 
 enum class TokenRead {
-    token, // the text holds a token
-    none,  // input ended before a token, the prompt was left, or a signal asked the
-           // program to end; the text is not to be used
+    token,  // the text holds a token
+    none,   // input ended before a token, the prompt was left, or a signal asked the
+            // program to end; the text is not to be used
+    redraw, // as screenChanged: the caller draws the screen again, the prompt and the
+            // line typed so far with it, and calls again with the same prompt input
 };
 
 // Reads one white-space-delimited token from standard input into text (capacity bytes,

@@ -168,7 +168,7 @@ int readKeyByte() {
     while (pendingKeyIndex >= pendingKeys.size()) {
         INPUT_RECORD record;
         DWORD count = 0;
-        if (ReadConsoleInputW(consoleInput, &record, 1, &count) == 0 || count == 0) return -1;
+        if (ReadConsoleInputW(consoleInput, &record, 1, &count) == 0 || count == 0) return keyStreamEnded;
         if (record.EventType != KEY_EVENT) continue;
         const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
         pendingKeys = keyStreamOf({key.bKeyDown != 0, key.wRepeatCount, key.wVirtualKeyCode,

@@ -26,6 +26,8 @@ TokenRead scanToken(TokenInput& input, PromptInput& prompt, InputSupply supply, 
     for (;;) {
         if (input.start == input.end) {
             const Supplied supplied = supply(prompt.line, input.bytes, sizeof input.bytes);
+            // The progress stays, for the read to go on after the redraw.
+            if (supplied.what == Supply::redraw) return TokenRead::redraw;
             if (supplied.what == Supply::ended && token.begun) return finishToken(token, text);
             if (supplied.what != Supply::bytes || supplied.count == 0) {
                 token = {};

@@ -11,6 +11,7 @@ enum class Supply {
     bytes,  // Supplied::count of them
     ended,  // the end of input: a token begun is whole
     left,   // the prompt was left, or the program is to end: no token
+    redraw, // the screen must be drawn again before the read goes on
 };
 
 struct Supplied {

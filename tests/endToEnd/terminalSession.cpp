@@ -463,6 +463,37 @@ std::size_t TerminalSession::unreadOutput() const {
     return static_cast<std::size_t>(count);
 }
 
+void TerminalSession::setTerminalModes(const termios& modes) {
+    if (!options_.controllingTerminal) throw std::logic_error("the program has no terminal");
+    if (outputFd_ < 0) throw std::logic_error("the terminal was closed");
+    // On the master this sets the slave's modes.
+    if (tcsetattr(outputFd_, TCSANOW, &modes) != 0) fail("tcsetattr");
+}
+
+void TerminalSession::resize(int rows, int columns) {
+    if (!options_.controllingTerminal) throw std::logic_error("the program has no terminal");
+    if (rows < 1 || columns < 1) throw std::invalid_argument("terminal size must be positive");
+    vterm_set_size(vterm_, rows, columns);
+    options_.rows = rows;
+    options_.columns = columns;
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (ioctl(outputFd_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
+}
+
+std::size_t TerminalSession::unreadInput() const {
+    // Asked of the slave side, opened for the moment without becoming anyone's terminal.
+    if (outputFd_ < 0) return 0;
+    const int slave = open(ptsname(outputFd_), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (slave < 0) fail("open the terminal's slave side");
+    int count = 0;
+    const int asked = ioctl(slave, FIONREAD, &count);
+    close(slave);
+    if (asked != 0) fail("FIONREAD");
+    return static_cast<std::size_t>(count);
+}
+
 void TerminalSession::injectIntoScreen(std::string_view bytes) {
     vterm_input_write(vterm_, bytes.data(), bytes.size());
 }

@@ -91,12 +91,18 @@ public:
     ScreenCell cell(int line, int column) const;
     std::pair<int, int> cursor() const;               // {column, line}
     int columns() const { return options_.columns; }
+    int rows() const { return options_.rows; }
 
     const std::string& output() const { return output_; }   // every byte the child wrote, raw
     // Bytes shown on the screen as if another program had written them to the terminal:
     // stale text, or what a shell writes after the program.
     void injectIntoScreen(std::string_view bytes);
     termios terminalModes() const;                          // of the pty, also after the child is gone
+    void setTerminalModes(const termios& modes);            // as a shell does while a job is stopped
+    // The terminal changes its size, as a window does when it is resized: the screen read
+    // back is resized too, keeping what it shows, and the program gets SIGWINCH.
+    void resize(int rows, int columns);
+    std::size_t unreadInput() const;                        // bytes typed that the program has not read yet
     pid_t pid() const { return pid_; }
     pid_t programPid() const;                               // the program itself, also as a foreground job
     bool stopped() const;                                   // the program is stopped by job control

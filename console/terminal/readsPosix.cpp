@@ -4,7 +4,9 @@
 // What the terminal has queued is read at once, in one call, into one queue here, and
 // both reads take their bytes from it: a burst of keys costs one read, not one a key, and
 // a key that is queued never waits. Pending output is sent only when a read is about to
-// wait, so that a burst of keys ends in one write of the last screen.
+// wait, so that a burst of keys ends in one write of the last screen. A lone Esc is known
+// only once the queue is empty and the Esc wait has passed with nothing more: whatever is
+// typed after the Esc that ends the program is still the terminal's, for the shell.
 //
 // When standard input is the terminal itself, the token read takes its bytes from the
 // same queue, through the same decoder and the same wait, and edits the line here (see

@@ -51,10 +51,12 @@ void terminalClearScreen(TerminalSize used);
 // Opens the controlling terminal for key reads and puts it in raw input mode: no echo,
 // no line editing, no signal keys, no translation of input. Output processing stays on,
 // so a line end still returns to column 1. From then on a signal that ends the process
-// only asks it to end (see endingSignal), a suspended process gives the terminal its
-// modes back until it continues, and a write past a file-size limit or to a terminal
-// that has gone fails with an error instead of ending the process. False, with nothing
-// changed, when the process has no controlling terminal.
+// only asks it to end (see endingSignal), and is acted on however the program waits,
+// for keys or for a terminal that takes no output; a suspended process gives the
+// terminal its modes back until it continues, and then takes its own again; a change of
+// size, or a resume, is told by the reads (screenChanged); and a write past a file-size
+// limit or to a terminal that has gone fails with an error instead of ending the
+// process. False, with nothing changed, when the process has no controlling terminal.
 bool terminalOpen();
 
 // True when standard output, where the screen is drawn, is a terminal.
@@ -103,7 +105,7 @@ enum class TokenRead {
 
 // Reads one white-space-delimited token from standard input into text (capacity bytes,
 // zero-terminated), taking at most capacity - 1 characters and dropping the rest of a
-// longer token. When standard input is the terminal, the line is edited and echoed as it
+// longer token (a token ends after 4095 characters, as a terminal's line). When standard input is the terminal, the line is edited and echoed as it
 // is typed (Esc erases it, see lineEditor) and the read takes nothing past the end of the
 // line that holds the token: keys typed after it stay queued for readKeyByte. Otherwise
 // the terminal is still watched while the read waits: Esc or Ctrl-D there leaves the

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Measures hexpage against dd, reading and writing a large file, and hexedit, taking a
-burst of arrow keys, side by side in one run, and prints medians and ratios. Run it after
-the release build:
+"""Measures hexpage against dd, reading and writing a large file, and against hexedit and
+the terminal's own floor, taking a burst of arrow keys, side by side in one run, and
+prints medians and ratios. Run it after the release build:
 
-    cmake --workflow --preset release && python3 bench/run.py
+    cmake --workflow --preset release && python3 bench/run.py [PROGRAM]
 
-It makes its own files (a 1 GiB file, a copy of it, and a 1 MiB file) in a temporary
-folder and removes them."""
+PROGRAM is the hexpage to measure, build/release/hexpage unless given (an older build,
+say, for figures from before a change). It makes its own files (a 1 GiB file, a copy of
+it, and a 1 MiB file) and builds the floor program in a temporary folder, and removes
+them."""
 
 import os
 import re
@@ -22,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ptySession import Session  # noqa: E402
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-HEXPAGE = os.path.join(REPOSITORY, "build", "release", "hexpage")
+HEXPAGE = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(REPOSITORY, "build", "release", "hexpage")
 
 MEBIBYTE = 1 << 20
 LARGE_SIZE = 1 << 30
@@ -242,43 +244,48 @@ def buildFloor(folder, firstScreen, burstOutput):
 
 
 def measureKeys(folder, path):
-    """The burst, five times each, for hexpage, the floor and hexedit."""
+    """The burst, five times each, for hexpage, the floor and hexedit, one after the other
+    in each round, so that a machine busier at one time than at another weighs on all
+    three alike."""
     target = targetScreen([HEXPAGE, path], None, settleHexpage, HEXPAGE_KEYS, b"\x1b")
-    ours, calls = [], []
+    peerTarget = targetScreen(["/usr/bin/env", "hexedit", path], HEXEDIT_ENVIRONMENT, settleHexedit, HEXEDIT_KEYS,
+                              None)
+    ours, calls, floors, peers = [], [], [], []
+    floor = None
     for _ in range(ROUNDS):
         seconds, systemCalls, firstScreen, burst = hexpageBurst(path, target)
         ours.append(seconds)
         calls.append(systemCalls)
-    floor = buildFloor(folder, firstScreen, burst)
-    floors = [floorBurst(floor, target) for _ in range(ROUNDS)]
-    peerTarget = targetScreen(["/usr/bin/env", "hexedit", path], HEXEDIT_ENVIRONMENT, settleHexedit, HEXEDIT_KEYS,
-                              None)
-    peers = [hexeditBurst(path, peerTarget) for _ in range(ROUNDS)]
+        floor = floor or buildFloor(folder, firstScreen, burst)
+        floors.append(floorBurst(floor, target))
+        peers.append(hexeditBurst(path, peerTarget))
     return ours, calls, floors, peers
 
 
 def measureTurnBytes(path):
-    """Bytes that one step and one page turn send, the key alone: two turns (the prefix
-    byte's and the code's), each with one status line and one input-line clear, sent in
-    one write when the key read waits for the next key."""
+    """Bytes and writes that one step and one page turn send, the key alone; fails unless
+    each is two turns (the prefix byte's and the code's), each with one status line and
+    one input-line clear."""
     session = Session([HEXPAGE, path])
     settleHexpage(session)
-    sizes = {}
+    sizes, writes = {}, {}
     for name in ("right", "pageUp"):
         start, (_, writesBefore) = len(session.output), session.systemCalls()
         session.send(HEXPAGE_KEYS[name], quiet=0.3)
         output = bytes(session.output[start:])
-        writes = session.systemCalls()[1] - writesBefore
+        writes[name] = session.systemCalls()[1] - writesBefore
         turns = TURNS_PER_KEY
-        if writes != 1 or len(STATUS_LINE.findall(output)) != turns or output.count(INPUT_LINE) != turns:
-            raise RuntimeError(f"{name}: {writes} writes, {output!r}")
+        if len(STATUS_LINE.findall(output)) != turns or output.count(INPUT_LINE) != turns:
+            raise RuntimeError(f"{name}: {output!r}")
         sizes[name] = len(output)
     session.finish(b"\x1b")
-    return sizes
+    return sizes, max(writes.values())
 
 
-def row(name, ours, peer, ratio, target, met):
-    print(f"| {name} | {ours} | {peer} | {ratio} | {target} | {'met' if met else 'NOT MET'} |")
+def row(name, ours, peer, ratio, target, met=None):
+    """met: None for a figure with no target."""
+    verdict = "-" if met is None else "met" if met else "NOT MET"
+    print(f"| {name} | {ours} | {peer} | {ratio} | {target} | {verdict} |")
 
 
 def seconds(values):
@@ -310,7 +317,7 @@ def main():
         saveOurs, saveDd = measureSave(large, copy)
         print("Keys ...", flush=True)
         keysOurs, keysCalls, keysFloor, keysPeer = measureKeys(folder, small)
-        turnBytes = measureTurnBytes(small)
+        turnBytes, writesPerKey = measureTurnBytes(small)
     finally:
         shutil.rmtree(folder)
 
@@ -338,10 +345,12 @@ def main():
     row("The same burst, against the terminal's own floor", f"{floorShare:.0%} of the floor's speed",
         f"floor: {seconds(keysFloor)}, {keysPerSecond(keysFloor)}", f"{floorShare:.2f}",
         f">= {FLOOR_SHARE_TARGET:g}", floorShare >= FLOOR_SHARE_TARGET)
-    row("System calls for the burst", f"{reads:.0f} reads, {writes:.0f} writes", "-", "-", "-", True)
+    row("System calls for the burst", f"{reads:.0f} reads, {writes:.0f} writes", "-", "-", "-")
+    row("Writes for a key typed alone (its two turns)", f"{writesPerKey}", "-", "-", "exactly 1",
+        writesPerKey == 1)
     print(f"\nBytes sent: {turnBytes['right']} per step, {turnBytes['pageUp']} per page turn, each "
           "in two turns (the prefix byte's and the code's), each turn one status line and one "
-          "input-line clear; a key typed alone is sent in one write.")
+          "input-line clear.")
 
 
 if __name__ == "__main__":

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 
-#include <sys/resource.h>
 #include <termios.h>
 
 namespace {
@@ -218,22 +218,23 @@ TEST(Screen, ATerminalTooSmallGetsTheSizeNeededAndIsLeftAsItWas) {
 TEST(Screen, WhatFollowsTheLastScreenComesInTheTerminalsOwnColours) {
     const struct {
         const char* name;
-        rlim_t fileSizeLimit;
-        std::string keys; // empty: ended by SIGTERM
+        bool fileReplaced; // by a directory, so that the save fails
+        std::string keys;  // empty: ended by SIGTERM
         int status;
     } cases[] = {
-        {"Esc", RLIM_INFINITY, esc, 0},
-        {"a failed save", 64, "s", 1},
-        {"SIGTERM", RLIM_INFINITY, "", 128 + SIGTERM},
+        {"Esc", false, esc, 0},
+        {"a failed save", true, "s", 1},
+        {"SIGTERM", false, "", 128 + SIGTERM},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        const OwnTemporaryDirectory temporary;
-        SessionOptions options;
-        options.fileSizeLimit = row.fileSizeLimit;
-        Hexpage run(fileOf(300), options);
+        Hexpage run(fileOf(300));
         TerminalSession& screen = run.session;
         enterValue(screen, "41");
+        if (row.fileReplaced) {
+            std::filesystem::remove(run.file.path());
+            std::filesystem::create_directory(run.file.path());
+        }
         if (row.keys.empty()) {
             kill(screen.pid(), SIGTERM);
         } else {

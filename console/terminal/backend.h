@@ -13,6 +13,11 @@
 // returns when all are sent or the output has gone away, which drops what is left.
 void sendToTerminal(std::string_view bytes);
 
+// Sends the pending output once it has grown past what one write should carry: a key read
+// that lets output gather while keys are queued calls it between keys, so that a burst
+// that never lets the read wait cannot grow the output without bound.
+void flushWhenFull();
+
 // What terminalDefaultColors sends, for a backend that must send it itself, in a signal
 // handler.
 std::string_view defaultColorsSequence();

@@ -24,8 +24,8 @@
 
 namespace {
 
-// Output is sent when the program is about to wait, or as soon as this much is pending:
-// a burst of keys that never lets the key read wait cannot grow it without bound.
+// As much as one write should carry: a reader that lets output gather while keys are
+// queued sends it once this much is pending.
 constexpr std::size_t outputLimit = 64 * 1024;
 
 std::string outputBuffer;
@@ -40,7 +40,6 @@ bool colorsSelected = false;
 void terminalWrite(std::string_view text) {
     if (outputBuffer.capacity() < outputLimit) outputBuffer.reserve(outputLimit);
     outputBuffer.append(text);
-    if (outputBuffer.size() >= outputLimit) terminalFlush();
 }
 
 void terminalPrintf(const char* format, ...) {
@@ -50,6 +49,10 @@ void terminalPrintf(const char* format, ...) {
     const int length = std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
     if (length > 0) terminalWrite({text, std::min(static_cast<std::size_t>(length), sizeof text - 1)});
+}
+
+void flushWhenFull() {
+    if (outputBuffer.size() >= outputLimit) terminalFlush();
 }
 
 void terminalFlush() {

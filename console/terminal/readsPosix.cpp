@@ -4,7 +4,8 @@
 // What the terminal has queued is read at once, in one call, into one queue here, and
 // both reads take their bytes from it: a burst of keys costs one read, not one a key, and
 // a key that is queued never waits. Pending output is sent only when a read is about to
-// wait, so that a burst of keys ends in one write of the last screen. A lone Esc is known
+// wait (or once 64 KiB are pending), so that a burst of keys ends in one write of the
+// last screen. A lone Esc is known
 // only once the queue is empty and the Esc wait has passed with nothing more: whatever is
 // typed after the Esc that ends the program is still the terminal's, for the shell.
 //
@@ -192,6 +193,7 @@ int readKeyByte() {
     // The code of an extended key completes the key already read; a signal acts before
     // the next one (see readKey).
     if (pendingKeyIndex < pendingKey.count) return pendingKey.bytes[pendingKeyIndex++];
+    flushWhenFull();
     const KeyRead read = readKey(pendingKey);
     if (read != KeyRead::key) {
         pendingKey = {};

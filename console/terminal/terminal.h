@@ -12,8 +12,7 @@
 
 // ---- Output -------------------------------------------------------------------------
 
-// Appends to the pending output, which is sent by terminalFlush, or at once when it has
-// grown past what one write should carry.
+// Appends to the pending output; nothing reaches the terminal before terminalFlush.
 void terminalWrite(std::string_view text);
 void terminalPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -76,7 +75,8 @@ inline constexpr int screenChanged = -2;  // the terminal's size changed, or the
 // an extended key on two calls; or keyStreamEnded, or screenChanged, after which the
 // caller draws the screen again from its own state (whatever the terminal showed may be
 // gone or out of place) and reads on. Pending output is sent before the read waits, not
-// before a key already typed is taken.
+// before a key already typed is taken, unless it has grown past what one write should
+// carry.
 int readKeyByte();
 
 // How far a token read has come.

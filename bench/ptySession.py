@@ -1,5 +1,6 @@
 """A program on a pseudo-terminal of its own: keys written to it as a terminal sends
-them, its output collected with the time each piece arrived."""
+them, its output collected with the time each piece arrived and shown on an emulated
+screen, as a terminal window shows it."""
 
 import fcntl
 import os
@@ -10,6 +11,8 @@ import struct
 import termios
 import time
 
+from vtermScreen import Emulator
+
 ROWS = 24
 COLUMNS = 80
 
@@ -18,6 +21,7 @@ class Session:
     def __init__(self, argv, environment=None):
         self.output = bytearray()
         self.lastOutputAt = None
+        self.screen = Emulator(ROWS, COLUMNS)
         self.startedAt = time.perf_counter()
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
@@ -43,6 +47,7 @@ class Session:
                 chunk = b""
             if chunk:
                 self.output += chunk
+                self.screen.feed(chunk)
                 self.lastOutputAt = time.perf_counter()
                 came = True
         return pending, came
@@ -69,6 +74,22 @@ class Session:
                 quietSince = time.perf_counter()
         return (self.lastOutputAt or sentAt) - sentAt
 
+    def sendUntilScreen(self, keys, target, timeout=120):
+        """Writes keys in one burst (as fast as the terminal takes them) and reads the output
+        onto the screen; the time from the burst to the arrival of the output after which
+        the screen, caught up with everything that had come, first showed target."""
+        sentAt = time.perf_counter()
+        deadline = sentAt + timeout
+        pending = keys
+        while True:
+            pending, came = self._pump(0.05, pending)
+            # Compared only once nothing more has come within the pump's wait: the screen
+            # then shows all the output so far, as a terminal would.
+            if not pending and not came and self.screen.screen() == target:
+                return self.lastOutputAt - sentAt
+            if time.perf_counter() > deadline:
+                raise TimeoutError("the screen never showed the target")
+
     def peakResidentBytes(self):
         with open(f"/proc/{self.pid}/status") as status:
             for line in status:
@@ -76,12 +97,14 @@ class Session:
                     return int(line.split()[1]) * 1024
         raise RuntimeError("no VmHWM")
 
-    def writeCalls(self):
+    def systemCalls(self):
+        """Reads and writes made so far."""
+        counts = {}
         with open(f"/proc/{self.pid}/io") as io:
             for line in io:
-                if line.startswith("syscw:"):
-                    return int(line.split()[1])
-        raise RuntimeError("no syscw")
+                name, _, value = line.partition(":")
+                counts[name] = int(value)
+        return counts["syscr"], counts["syscw"]
 
     def finish(self, keys=None):
         """Ends the program: with keys when they make it quit, else with SIGTERM."""
@@ -101,3 +124,4 @@ class Session:
             os.kill(self.pid, signal.SIGKILL)
             os.waitpid(self.pid, 0)
         os.close(self.fd)
+        self.screen.close()

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Measures hexpage against dd, reading and writing a large file, and hexedit, taking a
-burst of arrow keys, side by side in one run, and prints medians and ratios. Run it after
-the release build:
+"""Measures hexpage against dd, reading and writing a large file, and against hexedit and
+the terminal's own floor, taking a burst of arrow keys, side by side in one run, and
+prints medians and ratios. Run it after the release build:
 
-    cmake --workflow --preset release && python3 bench/run.py
+    cmake --workflow --preset release && python3 bench/run.py [PROGRAM]
 
-It makes its own files (a 1 GiB file, a copy of it, and a 1 MiB file) in a temporary
-folder and removes them."""
+PROGRAM is the hexpage to measure, build/release/hexpage unless given (an older build,
+say, for figures from before a change). It makes its own files (a 1 GiB file, a copy of
+it, and a 1 MiB file) and builds the floor program in a temporary folder, and removes
+them."""
 
 import os
 import re
@@ -19,11 +21,10 @@ import time
 
 sys.dont_write_bytecode = True  # leaves the source tree as it was
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ptySession import COLUMNS, ROWS, Session  # noqa: E402
-from vtermScreen import screenOf  # noqa: E402
+from ptySession import Session  # noqa: E402
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-HEXPAGE = os.path.join(REPOSITORY, "build", "release", "hexpage")
+HEXPAGE = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(REPOSITORY, "build", "release", "hexpage")
 
 MEBIBYTE = 1 << 20
 LARGE_SIZE = 1 << 30
@@ -35,7 +36,8 @@ TURNS_PER_KEY = 2  # the prefix byte's turn and the code's
 LOAD_TARGET = 3.0
 MEMORY_MARGIN_TARGET = 4 * MEBIBYTE
 SAVE_TARGET = 1.2
-KEYS_TARGET = 3.0
+KEYS_TARGET = 10.0
+FLOOR_SHARE_TARGET = 0.5
 
 # What hexpage sends at the end of every turn: the input line cleared, the cursor left on it.
 INPUT_LINE = b"\x1b[21;3H" + b" " * 30 + b"\x1b[21;3H"
@@ -43,10 +45,70 @@ STATUS_LINE = re.compile(rb"\x1b\[19;3HPage: \d+")
 # The highlight: the cursor colour, then the move to its cell.
 HIGHLIGHT = re.compile(rb"\x1b\[0;32;44m\x1b\[(\d+);(\d+)H")
 
+# The terminal's own floor: a program that takes the same keys from the terminal and
+# writes the same bytes hexpage wrote for them, in step with the keys it has read, one
+# read and one write at a time, and does nothing else. Arguments: the first screen's
+# bytes, the burst's output, the length of the burst.
+FLOOR_SOURCE = r"""
+#include <stdio.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+static char* slurp(const char* path, long* size) {
+    FILE* file = fopen(path, "rb");
+    if (!file || fseek(file, 0, SEEK_END) != 0) exit(2);
+    *size = ftell(file);
+    rewind(file);
+    char* bytes = malloc(*size + 1);
+    if (!bytes || fread(bytes, 1, *size, file) != (size_t)*size) exit(2);
+    fclose(file);
+    return bytes;
+}
+
+static void writeAll(const char* bytes, long size) {
+    while (size > 0) {
+        ssize_t count = write(1, bytes, size);
+        if (count <= 0) exit(3);
+        bytes += count;
+        size -= count;
+    }
+}
+
+int main(int argc, char** argv) {
+    if (argc != 4) return 2;
+    long screenSize, outputSize;
+    char* screen = slurp(argv[1], &screenSize);
+    char* output = slurp(argv[2], &outputSize);
+    long long keys = atoll(argv[3]), taken = 0, sent = 0;
+    struct termios original, raw;
+    tcgetattr(0, &original);
+    raw = original;
+    cfmakeraw(&raw);
+    raw.c_oflag |= OPOST | ONLCR;
+    tcsetattr(0, TCSANOW, &raw);
+    writeAll(screen, screenSize);
+    char input[4096];
+    while (taken < keys) {
+        ssize_t count = read(0, input, sizeof input);
+        if (count <= 0) return 3;
+        taken += count;
+        long long due = outputSize * taken / keys;
+        writeAll(output + sent, due - sent);
+        sent = due;
+    }
+    while (read(0, input, 1) == 1 && input[0] != 27) {
+    }
+    tcsetattr(0, TCSANOW, &original);
+    return 0;
+}
+"""
+
 # A terminal in its normal cursor mode sends CSI arrows; the peer switches it to
 # application mode, where the same keys arrive as SS3.
 HEXPAGE_KEYS = {"right": b"\x1b[C", "left": b"\x1b[D", "pageUp": b"\x1b[5~"}
 HEXEDIT_KEYS = {"right": b"\x1bOC", "left": b"\x1bOD"}
+HEXEDIT_ENVIRONMENT = {"TERM": "xterm"}
 
 
 def burstOf(keys):
@@ -109,79 +171,129 @@ def measureSave(large, copy):
     return hexpage, dd
 
 
-def lastHighlight(output):
-    cells = HIGHLIGHT.findall(output)
-    return cells[-1] if cells else None
+def targetScreen(argv, environment, settle, keys, quit):
+    """The screen after two steps right, as the program shows it when nothing is pending."""
+    session = Session(argv, environment)
+    settle(session)
+    session.send(keys["right"] * 2, quiet=0.5)
+    screen = session.screen.screen()
+    session.finish(quit)
+    return screen
 
 
-def hexpageBurst(path, keys):
-    """Seconds for the burst; fails unless every key was a turn of one write and the
-    highlight ends where two steps right put it."""
-    expected = Session([HEXPAGE, path])
-    expected.waitFor(INPUT_LINE)
-    expected.send(keys["right"] * 2)
-    target = lastHighlight(bytes(expected.output))
-    expected.finish(b"\x1b")
-
-    session = Session([HEXPAGE, path])
+def settleHexpage(session):
     session.waitFor(INPUT_LINE)
-    start, writesBefore = len(session.output), session.writeCalls()
-    seconds = session.send(burstOf(keys))
-    writes = session.writeCalls() - writesBefore
-    output = bytes(session.output[start:])
-    session.finish(b"\x1b")
-    # An arrow reaches the key loop as a prefix byte and its code: two turns, one write each.
-    if writes != TURNS_PER_KEY * BURST_KEYS or len(HIGHLIGHT.findall(output)) != BURST_KEYS:
-        raise RuntimeError(f"hexpage: {writes} writes for {BURST_KEYS} keys")
-    if lastHighlight(output) != target:
-        raise RuntimeError(f"hexpage ended on {lastHighlight(output)}, not {target}")
-    return seconds
+    session.send(b"", quiet=0.3)
 
 
-def hexeditBurst(path, keys):
-    """Seconds for the burst; fails unless its screen ends as after two steps right."""
-    environment = {"TERM": "xterm"}
-    expected = Session(["/usr/bin/env", "hexedit", path], environment)
-    expected.send(b"", quiet=0.5)
-    expected.send(keys["right"] * 2)
-    target = screenOf(bytes(expected.output), ROWS, COLUMNS)
-    expected.finish()
-
-    session = Session(["/usr/bin/env", "hexedit", path], environment)
+def settleHexedit(session):
     session.send(b"", quiet=0.5)
-    seconds = session.send(burstOf(keys))
-    screen = screenOf(bytes(session.output), ROWS, COLUMNS)
-    session.finish()
-    if screen != target:
-        raise RuntimeError("hexedit did not end where two steps right put it")
+
+
+def hexpageBurst(path, target):
+    """Seconds from the burst to the last screen shown, the system calls it took, and the
+    bytes written before and for it; fails unless every key was a turn."""
+    session = Session([HEXPAGE, path])
+    settleHexpage(session)
+    start, (readsBefore, writesBefore) = len(session.output), session.systemCalls()
+    seconds = session.sendUntilScreen(burstOf(HEXPAGE_KEYS), target)
+    session.send(b"", quiet=0.3)
+    reads, writes = session.systemCalls()
+    output = bytes(session.output)
+    session.finish(b"\x1b")
+    burst = output[start:]
+    # An arrow reaches the key loop as a prefix byte and its code: two turns, each with its
+    # status line, and one highlight for the code's.
+    turns, highlights = len(STATUS_LINE.findall(burst)), len(HIGHLIGHT.findall(burst))
+    if turns != TURNS_PER_KEY * BURST_KEYS or highlights != BURST_KEYS:
+        raise RuntimeError(f"hexpage: {turns} turns and {highlights} steps for {BURST_KEYS} keys")
+    return seconds, (reads - readsBefore, writes - writesBefore), output[:start], burst
+
+
+def floorBurst(floor, target):
+    """Seconds for the floor program to take the burst and write hexpage's bytes for it,
+    to the last screen shown."""
+    session = Session([floor["program"], floor["screen"], floor["output"], str(len(burstOf(HEXPAGE_KEYS)))])
+    settleHexpage(session)
+    seconds = session.sendUntilScreen(burstOf(HEXPAGE_KEYS), target)
+    session.finish(b"\x1b")
     return seconds
+
+
+def hexeditBurst(path, target):
+    """Seconds from the burst to the last screen shown."""
+    session = Session(["/usr/bin/env", "hexedit", path], HEXEDIT_ENVIRONMENT)
+    settleHexedit(session)
+    seconds = session.sendUntilScreen(burstOf(HEXEDIT_KEYS), target)
+    session.finish()
+    return seconds
+
+
+def buildFloor(folder, firstScreen, burstOutput):
+    source, program = os.path.join(folder, "floor.c"), os.path.join(folder, "floor")
+    with open(source, "w") as out:
+        out.write(FLOOR_SOURCE)
+    subprocess.run(["cc", "-O2", "-o", program, source], check=True)
+    floor = {"program": program, "screen": os.path.join(folder, "screen.out"),
+             "output": os.path.join(folder, "burst.out")}
+    with open(floor["screen"], "wb") as out:
+        out.write(firstScreen)
+    with open(floor["output"], "wb") as out:
+        out.write(burstOutput)
+    return floor
+
+
+def measureKeys(folder, path):
+    """The burst, five times each, for hexpage, the floor and hexedit, one after the other
+    in each round, so that a machine busier at one time than at another weighs on all
+    three alike."""
+    target = targetScreen([HEXPAGE, path], None, settleHexpage, HEXPAGE_KEYS, b"\x1b")
+    peerTarget = targetScreen(["/usr/bin/env", "hexedit", path], HEXEDIT_ENVIRONMENT, settleHexedit, HEXEDIT_KEYS,
+                              None)
+    ours, calls, floors, peers = [], [], [], []
+    floor = None
+    for _ in range(ROUNDS):
+        seconds, systemCalls, firstScreen, burst = hexpageBurst(path, target)
+        ours.append(seconds)
+        calls.append(systemCalls)
+        floor = floor or buildFloor(folder, firstScreen, burst)
+        floors.append(floorBurst(floor, target))
+        peers.append(hexeditBurst(path, peerTarget))
+    return ours, calls, floors, peers
 
 
 def measureTurnBytes(path):
-    """Bytes that one step and one page turn send, each checked to be one write per turn
-    (the prefix byte's and the code's) with one status line and one input-line clear each."""
+    """Bytes and writes that one step and one page turn send, the key alone; fails unless
+    each is two turns (the prefix byte's and the code's), each with one status line and
+    one input-line clear."""
     session = Session([HEXPAGE, path])
-    session.waitFor(INPUT_LINE)
-    sizes = {}
+    settleHexpage(session)
+    sizes, writes = {}, {}
     for name in ("right", "pageUp"):
-        start, writesBefore = len(session.output), session.writeCalls()
+        start, (_, writesBefore) = len(session.output), session.systemCalls()
         session.send(HEXPAGE_KEYS[name], quiet=0.3)
         output = bytes(session.output[start:])
-        writes = session.writeCalls() - writesBefore
+        writes[name] = session.systemCalls()[1] - writesBefore
         turns = TURNS_PER_KEY
-        if writes != turns or len(STATUS_LINE.findall(output)) != turns or output.count(INPUT_LINE) != turns:
-            raise RuntimeError(f"{name}: {writes} writes, {output!r}")
+        if len(STATUS_LINE.findall(output)) != turns or output.count(INPUT_LINE) != turns:
+            raise RuntimeError(f"{name}: {output!r}")
         sizes[name] = len(output)
     session.finish(b"\x1b")
-    return sizes
+    return sizes, max(writes.values())
 
 
-def row(name, ours, peer, ratio, target, met):
-    print(f"| {name} | {ours} | {peer} | {ratio} | {target} | {'met' if met else 'NOT MET'} |")
+def row(name, ours, peer, ratio, target, met=None):
+    """met: None for a figure with no target."""
+    verdict = "-" if met is None else "met" if met else "NOT MET"
+    print(f"| {name} | {ours} | {peer} | {ratio} | {target} | {verdict} |")
 
 
 def seconds(values):
     return f"{statistics.median(values):.3f} s ({min(values):.3f}-{max(values):.3f})"
+
+
+def keysPerSecond(values):
+    return f"{BURST_KEYS / statistics.median(values):,.0f} keys/s"
 
 
 def main():
@@ -204,9 +316,8 @@ def main():
         print("Save ...", flush=True)
         saveOurs, saveDd = measureSave(large, copy)
         print("Keys ...", flush=True)
-        keysOurs = [hexpageBurst(small, HEXPAGE_KEYS) for _ in range(ROUNDS)]
-        keysPeer = [hexeditBurst(small, HEXEDIT_KEYS) for _ in range(ROUNDS)]
-        turnBytes = measureTurnBytes(small)
+        keysOurs, keysCalls, keysFloor, keysPeer = measureKeys(folder, small)
+        turnBytes, writesPerKey = measureTurnBytes(small)
     finally:
         shutil.rmtree(folder)
 
@@ -214,6 +325,9 @@ def main():
     peakMargin = max(peaks) - LARGE_SIZE
     saveRatio = statistics.median(saveOurs) / statistics.median(saveDd)
     keysRatio = statistics.median(keysPeer) / statistics.median(keysOurs)
+    floorShare = statistics.median(keysFloor) / statistics.median(keysOurs)
+    reads = statistics.median(calls[0] for calls in keysCalls)
+    writes = statistics.median(calls[1] for calls in keysCalls)
 
     print(f"\n{ROUNDS} rounds each; median (lowest-highest).\n")
     print("| Measurement | hexpage | Peer | Ratio | Target | |")
@@ -225,9 +339,15 @@ def main():
         peakMargin <= MEMORY_MARGIN_TARGET)
     row("Save 1 GiB, with fsync", seconds(saveOurs), f"dd bs=16M conv=notrunc,fsync: {seconds(saveDd)}",
         f"{saveRatio:.2f}x", f"<= {SAVE_TARGET:g}x", saveRatio <= SAVE_TARGET)
-    row(f"{BURST_KEYS} arrow keys in one burst", seconds(keysOurs), f"hexedit: {seconds(keysPeer)}",
+    row(f"{BURST_KEYS} arrow keys in one burst, to the last screen shown",
+        f"{seconds(keysOurs)}, {keysPerSecond(keysOurs)}", f"hexedit: {seconds(keysPeer)}, {keysPerSecond(keysPeer)}",
         f"{keysRatio:.2f}x as fast", f">= {KEYS_TARGET:g}x", keysRatio >= KEYS_TARGET)
-    row("Writes per turn", "1 (every turn of every burst)", "-", "-", "exactly 1", True)
+    row("The same burst, against the terminal's own floor", f"{floorShare:.0%} of the floor's speed",
+        f"floor: {seconds(keysFloor)}, {keysPerSecond(keysFloor)}", f"{floorShare:.2f}",
+        f">= {FLOOR_SHARE_TARGET:g}", floorShare >= FLOOR_SHARE_TARGET)
+    row("System calls for the burst", f"{reads:.0f} reads, {writes:.0f} writes", "-", "-", "-")
+    row("Writes for a key typed alone (its two turns)", f"{writesPerKey}", "-", "-", "exactly 1",
+        writesPerKey == 1)
     print(f"\nBytes sent: {turnBytes['right']} per step, {turnBytes['pageUp']} per page turn, each "
           "in two turns (the prefix byte's and the code's), each turn one status line and one "
           "input-line clear.")

@@ -1,6 +1,6 @@
 """What a terminal shows after a stream of output, through libvterm (the emulator the
-end-to-end tests use), so that two runs can be compared by their screens rather than by
-the sequences that happened to draw them."""
+end-to-end tests use), so that runs can be compared by their screens rather than by the
+sequences that happened to draw them."""
 
 import ctypes
 import ctypes.util
@@ -35,27 +35,39 @@ def _library():
     return lib
 
 
-def screenOf(output, rows, columns):
-    """The text of every line and the cursor position once output has been shown."""
-    lib = _library()
-    terminal = lib.vterm_new(rows, columns)
-    try:
-        lib.vterm_set_utf8(terminal, 1)
-        screen = lib.vterm_obtain_screen(terminal)
-        lib.vterm_screen_reset(screen, 1)
+class Emulator:
+    """A terminal's screen, fed the output as it arrives, as a terminal window would be."""
+
+    def __init__(self, rows, columns):
+        self._lib = _library()
+        self._rows, self._columns = rows, columns
+        self._terminal = self._lib.vterm_new(rows, columns)
+        self._lib.vterm_set_utf8(self._terminal, 1)
+        self._screen = self._lib.vterm_obtain_screen(self._terminal)
+        self._lib.vterm_screen_reset(self._screen, 1)
+        self._reply = ctypes.create_string_buffer(4096)
+        self._text = ctypes.create_string_buffer(columns * 4 + 1)
+
+    def feed(self, output):
         # In pieces, draining the replies the emulator would send back to the program.
-        reply = ctypes.create_string_buffer(4096)
         for start in range(0, len(output), 4096):
-            lib.vterm_input_write(terminal, output[start:start + 4096], len(output[start:start + 4096]))
-            while lib.vterm_output_read(terminal, reply, len(reply)) > 0:
+            piece = output[start:start + 4096]
+            self._lib.vterm_input_write(self._terminal, piece, len(piece))
+            while self._lib.vterm_output_read(self._terminal, self._reply, len(self._reply)) > 0:
                 pass
+
+    def screen(self):
+        """The text of every line and the cursor position."""
         lines = []
-        text = ctypes.create_string_buffer(columns * 4 + 1)
-        for row in range(rows):
-            length = lib.vterm_screen_get_text(screen, text, len(text), _Rect(row, row + 1, 0, columns))
-            lines.append(text.raw[:length].decode("utf-8", "replace").rstrip())
+        for row in range(self._rows):
+            length = self._lib.vterm_screen_get_text(self._screen, self._text, len(self._text),
+                                                     _Rect(row, row + 1, 0, self._columns))
+            lines.append(self._text.raw[:length].decode("utf-8", "replace").rstrip())
         cursor = _Pos()
-        lib.vterm_state_get_cursorpos(lib.vterm_obtain_state(terminal), ctypes.byref(cursor))
+        self._lib.vterm_state_get_cursorpos(self._lib.vterm_obtain_state(self._terminal), ctypes.byref(cursor))
         return lines, (cursor.row, cursor.col)
-    finally:
-        lib.vterm_free(terminal)
+
+    def close(self):
+        if self._terminal:
+            self._lib.vterm_free(self._terminal)
+            self._terminal = None

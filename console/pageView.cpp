@@ -36,7 +36,7 @@ bool screenFits(std::int32_t columns, std::int32_t lines) {
 
 void screenInit() {
     setColor(colorText);
-    terminalClearScreen();
+    terminalClearScreen({screenColumns, screenLines});
     terminalWrite("    00  01  02  03  04  05  06  07  08  09  0A  0B  0C  0D  0E  0F\n\n");
     for (std::int32_t row = 0; row < rowsPerPage; ++row) terminalPrintf("0%d\n\n", row);
 }

@@ -4,6 +4,7 @@
 #include "console/terminal/keys.h"
 #include "console/terminal/terminal.h"
 #include "editor/cursorModel.h"
+#include "editor/screen.h"
 #include "editor/valueEntry.h"
 
 namespace {
@@ -59,13 +60,14 @@ void previousPage(CursorModel& cursor, const EditedFile& file) {
 
 void drawStatusAndInputLines(const CursorModel& cursor) {
     static constexpr char blanks[inputLineWidth + 1] = "                              ";
-    // Not cleared first: a shorter page number leaves the end of a longer one standing.
-    gotoxy(statusLineX, statusLineY);
-    terminalPrintf("Page: %d", cursor.page + 1);
+    drawStatusLine(cursor.page);
     gotoxy(inputLineX, inputLineY);
     terminalWrite(blanks);
     gotoxy(inputLineX, inputLineY);
 }
+
+// How the loop ends when the screen, or value entry, says the run is over.
+LoopEnd endAfter(Redrawn redrawn) { return {redrawn == Redrawn::quit ? 0 : 1, {}}; }
 
 } // namespace
 
@@ -81,7 +83,11 @@ LoopEnd keyLoop(EditedFile& file, std::int32_t pages) {
     for (;;) {
         drawStatusAndInputLines(cursor);
         const int key = readKeyByte();
-        if (key < 0) return {1, {}};
+        if (key == screenChanged) {
+            if (const Redrawn redrawn = redrawScreen(file, cursor); redrawn != Redrawn::drawn) return endAfter(redrawn);
+            continue;
+        }
+        if (key == keyStreamEnded) return {1, {}};
         // Codes compare as signed bytes: 128 to 255, the prefix 224 among them, match nothing.
         switch (static_cast<signed char>(key)) {
         case escapeByte: return {0, {}};
@@ -91,7 +97,11 @@ LoopEnd keyLoop(EditedFile& file, std::int32_t pages) {
         case keyDown: stepForward(cursor, file, cursor.row, lastRow, bytesPerRow); break;
         case keyPageUp: nextPage(cursor, file, pages); break;
         case keyPageDown: previousPage(cursor, file); break;
-        case keyEdit: valueEntry(valueText, file, cursor); break;
+        case keyEdit:
+            if (const Redrawn redrawn = valueEntry(valueText, file, cursor); redrawn != Redrawn::drawn) {
+                return endAfter(redrawn);
+            }
+            break;
         case keySave:
             // Its message goes where the turn left the cursor, at the start of the input line.
             if (const SaveReport saved = saveFile(file); saved.result != SaveResult::saved) {

@@ -14,6 +14,7 @@
 #include "editor/keyLoop.h"
 #include "editor/nameQuoting.h"
 #include "editor/rescue.h"
+#include "editor/screen.h"
 
 #include <string>
 #include <string_view>
@@ -83,8 +84,7 @@ int main(int argc, char** argv) {
     }
     // Rows would wrap and the prompt land in the grid.
     if (const TerminalSize size = terminalSize(); !screenFits(size.columns, size.lines)) {
-        return refuseTerminal(file, "hexpage needs a terminal of at least " + std::to_string(screenColumns) +
-                                        " columns and " + std::to_string(screenLines) + " lines\n");
+        return refuseTerminal(file, sizeNeededMessage() + "\n");
     }
 
     screenInit();

@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::uint64_t largestMagnitude = 0x80000000u;
 
+constexpr std::string_view valuePrompt = "Value: ";
+
 int hexDigit(char character) {
     if (character >= '0' && character <= '9') return character - '0';
     if (character >= 'a' && character <= 'f') return character - 'a' + 10;
@@ -18,6 +20,24 @@ int hexDigit(char character) {
 }
 
 bool isSpace(char character) { return character == ' ' || (character >= '\t' && character <= '\r'); }
+
+// The cells from where the typed line starts to the terminal's edge, less the last
+// column: an echo that reaches no further never wraps. A terminal that does not say how
+// wide it is is taken to be as wide as the screen.
+std::size_t echoRoom() {
+    const TerminalSize size = terminalSize();
+    const std::int32_t columns = size.columns > 0 ? size.columns : screenColumns;
+    const std::int32_t echoColumn = inputLineX + static_cast<std::int32_t>(valuePrompt.size());
+    return static_cast<std::size_t>(std::max(columns - echoColumn, 0));
+}
+
+// The prompt, and the line typed so far as its echo showed it.
+void showPrompt(PromptInput& prompt) {
+    prompt.line.room = echoRoom();
+    gotoxy(inputLineX, inputLineY);
+    terminalWrite(valuePrompt);
+    terminalWrite(shownLine(prompt.line));
+}
 
 } // namespace
 
@@ -45,14 +65,20 @@ void setValue(const char* valueText, std::uint8_t* fileBuffer, std::int32_t offs
     fileBuffer[offset] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(hexValue(valueText)) & 0xff);
 }
 
-void valueEntry(char* valueText, EditedFile& file, const CursorModel& cursor) {
-    gotoxy(inputLineX, inputLineY);
-    terminalWrite("Value: ");
-    if (readToken(valueText, valueTextCapacity) && file.fileSize > 0) {
+Redrawn valueEntry(char* valueText, EditedFile& file, const CursorModel& cursor) {
+    PromptInput prompt;
+    showPrompt(prompt);
+    TokenRead read;
+    while ((read = readToken(prompt, valueText, valueTextCapacity)) == TokenRead::redraw) {
+        if (const Redrawn redrawn = redrawScreen(file, cursor); redrawn != Redrawn::drawn) return redrawn;
+        showPrompt(prompt);
+    }
+    if (read == TokenRead::token && file.fileSize > 0) {
         const std::uint8_t before = file.fileBuffer[cursor.cursorOffset];
         setValue(valueText, file.fileBuffer, cursor.cursorOffset);
         if (file.fileBuffer[cursor.cursorOffset] != before) file.unsavedEdits = true;
     }
     printPage(cursor.page, file.fileBuffer, file.fileSize);
     setCursor(cursor.page, cursor.row, cursor.column, file.fileBuffer, file.fileSize);
+    return Redrawn::drawn;
 }

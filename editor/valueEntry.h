@@ -4,6 +4,7 @@
 
 #include "editor/cursorModel.h"
 #include "editor/fileBuffer.h"
+#include "editor/screen.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,5 +24,7 @@ void setValue(const char* valueText, std::uint8_t* fileBuffer, std::int32_t offs
 // Prompts on the input line, reads one token into valueText and stores its value at the
 // cursor, then draws the page again with the cursor on it. At end of input nothing is
 // stored; an empty file has no byte to store into. A byte that changes marks the file as
-// holding unsaved edits.
-void valueEntry(char* valueText, EditedFile& file, const CursorModel& cursor);
+// holding unsaved edits. When the terminal asks for the screen to be drawn again meanwhile,
+// it is, the prompt and what is typed so far with it (see redrawScreen); drawn, unless the
+// run ended while the terminal was too small for the screen.
+Redrawn valueEntry(char* valueText, EditedFile& file, const CursorModel& cursor);

@@ -9,9 +9,11 @@ constexpr unsigned char backspace = 0x08;
 constexpr unsigned char del = 0x7f;
 constexpr unsigned char tab = '\t';
 constexpr unsigned char firstPrintable = ' ';
+constexpr unsigned char firstNonAscii = 0x80;
 
 // One erased character: back, blank, back.
 constexpr const char* rubOut = "\b \b";
+constexpr const char* lineEnd = "\r\n";
 
 bool isContinuationByte(unsigned char byte) { return (byte & 0xc0) == 0x80; }
 
@@ -19,27 +21,101 @@ bool isBlank(char character) { return character == ' ' || character == '\t'; }
 
 bool matches(unsigned char byte, unsigned char key) { return key != 0 && byte == key; }
 
-// Takes the last character off the line, all bytes of it when it is UTF-8, and shows
-// it gone: every character takes one cell, a tab included, since it is echoed as a blank.
-void eraseCharacter(LineEditor& editor, std::string& echo) {
-    std::string& line = editor.line;
-    if (line.empty()) return;
-    while (line.size() > 1 && isContinuationByte(static_cast<unsigned char>(line.back()))) line.pop_back();
-    line.pop_back();
-    echo += rubOut;
+// Where the character after the one that starts at `at` starts. The line's first byte
+// always starts one, so that no byte is left out of every character.
+std::size_t nextCharacter(const std::string& line, std::size_t at) {
+    ++at;
+    while (at < line.size() && isContinuationByte(static_cast<unsigned char>(line[at]))) ++at;
+    return at;
 }
 
-void eraseWord(LineEditor& editor, std::string& echo) {
-    while (!editor.line.empty() && isBlank(editor.line.back())) eraseCharacter(editor, echo);
-    while (!editor.line.empty() && !isBlank(editor.line.back())) eraseCharacter(editor, echo);
+// Where the last character starts.
+std::size_t lastCharacter(const std::string& line) {
+    std::size_t at = line.size() - 1;
+    while (at > 0 && isContinuationByte(static_cast<unsigned char>(line[at]))) --at;
+    return at;
 }
 
-void eraseLine(LineEditor& editor, std::string& echo) {
-    while (!editor.line.empty()) eraseCharacter(editor, echo);
+// How many bytes the UTF-8 character that byte starts has; 1 for ASCII, and for a byte
+// that starts none, which stands for itself.
+std::size_t lengthStartedBy(unsigned char byte) {
+    if (byte >= 0xf0 && byte <= 0xf7) return 4;
+    if (byte >= 0xe0) return byte <= 0xef ? 3 : 1;
+    if (byte >= 0xc0) return 2;
+    return 1;
 }
 
-LineStep finish(LineEditor& editor, std::string echo) {
-    LineStep step{LineState::ended, std::move(echo), std::move(editor.line)};
+// The line's length without a last character whose bytes have not all come yet: that one
+// is shown once it is whole, so what is shown only grows as bytes are typed.
+std::size_t wholeLength(const std::string& line) {
+    if (line.empty()) return 0;
+    const std::size_t last = lastCharacter(line);
+    return line.size() - last < lengthStartedBy(static_cast<unsigned char>(line[last])) ? last : line.size();
+}
+
+// The length in bytes of the start of the line that its echo shows: whole characters, as
+// many as fit, an ASCII character taking one cell and any other counted as two.
+std::size_t shownLength(const std::string& line, std::size_t room) {
+    const std::size_t whole = wholeLength(line);
+    // No character takes more than two cells a byte.
+    if (whole <= room / 2) return whole;
+    std::size_t cells = 0;
+    std::size_t at = 0;
+    while (at < whole) {
+        const std::size_t next = nextCharacter(line, at);
+        const bool ascii = next - at == 1 && static_cast<unsigned char>(line[at]) < firstNonAscii;
+        cells += ascii ? 1 : 2;
+        if (cells > room) break;
+        at = next;
+    }
+    return at;
+}
+
+std::string shown(const std::string& line, std::size_t from, std::size_t to) {
+    std::string text = line.substr(from, to - from);
+    for (char& character : text) {
+        if (character == tab) character = ' ';
+    }
+    return text;
+}
+
+// Cuts the line to length, which is no longer than it: a rub-out for each character
+// taken off that was shown.
+std::string cutLine(LineEditor& editor, std::size_t length) {
+    const std::size_t shownBefore = shownLength(editor.line, editor.room);
+    std::string echo;
+    for (std::size_t at = length; at < shownBefore; at = nextCharacter(editor.line, at)) echo += rubOut;
+    editor.line.resize(length);
+    return echo;
+}
+
+std::string addByte(LineEditor& editor, unsigned char byte) {
+    const std::size_t shownBefore = shownLength(editor.line, editor.room);
+    editor.line += static_cast<char>(byte);
+    return shown(editor.line, shownBefore, shownLength(editor.line, editor.room));
+}
+
+std::size_t withoutLastCharacter(const std::string& line) { return line.empty() ? 0 : lastCharacter(line); }
+
+std::size_t withoutLastWord(const std::string& line) {
+    std::size_t length = line.size();
+    while (length > 0 && isBlank(line[length - 1])) --length;
+    while (length > 0 && !isBlank(line[length - 1])) --length;
+    return length;
+}
+
+bool holdsToken(const std::string& line) {
+    for (const char character : line) {
+        if (!isBlank(character)) return true;
+    }
+    return false;
+}
+
+// The line ends with a token on it; without one it is erased and the prompt waits on
+// where it stands.
+LineStep finish(LineEditor& editor, const char* endEcho) {
+    if (!holdsToken(editor.line)) return {LineState::editing, cutLine(editor, 0), {}};
+    LineStep step{LineState::ended, endEcho, std::move(editor.line)};
     editor.line.clear();
     return step;
 }
@@ -47,28 +123,27 @@ LineStep finish(LineEditor& editor, std::string echo) {
 } // namespace
 
 LineStep typeByte(LineEditor& editor, unsigned char byte) {
-    LineStep step;
-    if (byte == '\r' || byte == '\n') return finish(editor, "\r\n");
+    if (byte == '\r' || byte == '\n') return finish(editor, lineEnd);
     if (matches(byte, editor.keys.endOfFile)) {
         if (editor.line.empty()) return {LineState::inputEnded, {}, {}};
-        return finish(editor, {});
+        return finish(editor, "");
     }
+    LineStep step;
     if (byte == backspace || byte == del || matches(byte, editor.keys.erase)) {
-        eraseCharacter(editor, step.echo);
+        step.echo = cutLine(editor, withoutLastCharacter(editor.line));
     } else if (matches(byte, editor.keys.kill)) {
-        eraseLine(editor, step.echo);
+        step.echo = cutLine(editor, 0);
     } else if (matches(byte, editor.keys.wordErase)) {
-        eraseWord(editor, step.echo);
+        step.echo = cutLine(editor, withoutLastWord(editor.line));
     } else if ((byte >= firstPrintable || byte == tab) && editor.line.size() < lineCapacity) {
         // Any other control character is not part of a value and is neither kept nor shown.
-        editor.line += static_cast<char>(byte);
-        step.echo = byte == tab ? ' ' : static_cast<char>(byte);
+        step.echo = addByte(editor, byte);
     }
     return step;
 }
 
-LineStep typeEscape(LineEditor& editor) {
-    LineStep step;
-    eraseLine(editor, step.echo);
-    return step;
+LineStep typeEscape(LineEditor& editor) { return {LineState::editing, cutLine(editor, 0), {}}; }
+
+std::string shownLine(const LineEditor& editor) {
+    return shown(editor.line, 0, shownLength(editor.line, editor.room));
 }

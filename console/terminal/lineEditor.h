@@ -4,9 +4,15 @@
 // the reader hands over one key at a time and stops at the line's end, so whatever was
 // typed after it stays queued for the key read.
 //
+// Nothing typed moves the screen: the echo of a line longer than its room is cut at the
+// edge of the room (the line itself is kept whole), and an Enter on a line that holds no
+// token erases it and waits on, without going down a line.
+//
 // Pure: no input, no output. Each step says what to echo, and whether the line is done.
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <string>
 
 // The editing characters, as the terminal's own settings name them (VERASE, VKILL,
@@ -22,11 +28,15 @@ struct LineEditingKeys {
 struct LineEditor {
     LineEditingKeys keys;
     std::string line; // typed and not erased
+    // The cells the echo may take, from where the line starts: the echo shows the line's
+    // start, as many whole characters as fit (an ASCII character taking one cell, any
+    // other counted as two, as a wide one takes), a tab as a blank.
+    std::size_t room = std::numeric_limits<std::size_t>::max();
 };
 
 enum class LineState {
     editing,    // the line goes on
-    ended,      // Enter (or end of file after some text): the line is in LineStep::line
+    ended,      // Enter (or end of file after a token): the line is in LineStep::line
     inputEnded, // end of file on an empty line: no more input
 };
 
@@ -41,3 +51,6 @@ LineStep typeByte(LineEditor& editor, unsigned char byte);
 
 // The Esc key: the line typed so far is erased and the prompt keeps waiting.
 LineStep typeEscape(LineEditor& editor);
+
+// What the screen shows of the line typed so far, for drawing it again.
+std::string shownLine(const LineEditor& editor);

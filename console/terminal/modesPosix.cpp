@@ -1,22 +1,18 @@
-// The POSIX backend's terminal modes: opening the controlling terminal, the raw modes of
-// the key read, the modes of the token read, and giving the terminal back the modes it
-// had.
-//
-// Keys come from the controlling terminal (/dev/tty) through our own open of it, which
-// does not block; standard input and output keep theirs.
-
-#include "console/terminal/terminal.h"
+// The POSIX backend's terminal modes: the raw modes of the key read, the modes of the
+// token read, and giving the terminal back the modes it had. Nothing else: the terminal
+// is opened in descriptorsPosix.cpp, and the signals that call for the modes to be given
+// back and taken again are caught in signalsPosix.cpp.
 
 #include "console/terminal/posix.h"
 
-#include <fcntl.h>
+#include <csignal>
+
 #include <termios.h>
-#include <unistd.h>
 
 namespace {
 
-// Set once the modes below are known.
-int terminalFd = -1;
+// The terminal whose modes are below, once they are known; -1 before.
+int modesFd = -1;
 termios originalModes;
 termios keyModes;
 termios tokenModes;
@@ -25,7 +21,7 @@ termios tokenModes;
 volatile std::sig_atomic_t tokenModeActive = 0;
 
 void setModes(const termios& modes) {
-    if (terminalFd >= 0) tcsetattr(terminalFd, TCSANOW, &modes);
+    if (modesFd >= 0) tcsetattr(modesFd, TCSANOW, &modes);
 }
 
 // No echo, no line editing, no signal keys, no translation of input.
@@ -46,21 +42,22 @@ termios tokenReadModes() {
     return modes;
 }
 
-// Standard input is the very terminal the keys come from, not a file, a pipe or another
-// terminal. Our descriptor was opened through /dev/tty, whose device number is its own,
-// so the test is the one a terminal answers only for its own session: whether it is the
-// controlling terminal.
-bool standardInputIsOurTerminal() { return isatty(STDIN_FILENO) && tcgetsid(STDIN_FILENO) == getsid(0); }
-
 } // namespace
 
-int terminalDescriptor() { return terminalFd; }
+bool takeTerminalModes() {
+    const int fd = terminalDescriptor();
+    if (fd < 0 || tcgetattr(fd, &originalModes) != 0) return false;
+    keyModes = rawModes();
+    tokenModes = tokenReadModes();
+    modesFd = fd;
+    return true;
+}
 
-bool enterTokenModes() {
-    if (terminalFd < 0 || !standardInputIsOurTerminal()) return false;
+void enterKeyModes() { setModes(keyModes); }
+
+void enterTokenModes() {
     tokenModeActive = 1;
     setModes(tokenModes);
-    return true;
 }
 
 void leaveTokenModes() {
@@ -76,25 +73,3 @@ LineEditingKeys lineEditingKeys() {
 void giveModesBack() { setModes(originalModes); }
 
 void takeModesAgain() { setModes(tokenModeActive ? tokenModes : keyModes); }
-
-bool terminalOpen() {
-    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    if (tcgetattr(fd, &originalModes) != 0) {
-        close(fd);
-        return false;
-    }
-    keyModes = rawModes();
-    tokenModes = tokenReadModes();
-    terminalFd = fd;
-    catchSignals();
-    setModes(keyModes);
-    return true;
-}
-
-bool outputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
-
-void terminalRestore() {
-    terminalFlush();
-    setModes(originalModes);
-}

@@ -6,6 +6,7 @@
 //   SGR  ESC [ 0 ; fg ; bg m     reset, then foreground 30-37 or 90-97 and
 //                                background 40-47 or 100-107; never the default colours,
 //                                and nothing of the colours before carries over
+//   SGR  ESC [ 0 m               reset: the terminal's own colours
 //   ED   ESC [ 2 J               erase the whole screen in the current background; a
 //                                terminal without back-colour erase uses its default
 //                                background instead, so the clear also writes blanks
@@ -22,17 +23,24 @@
 
 namespace {
 
-constexpr std::size_t outputReserve = 64 * 1024;
+// As much as one write should carry: a reader that lets output gather while keys are
+// queued sends it once this much is pending.
+constexpr std::size_t outputLimit = 64 * 1024;
 
 // Room for the sequences and short lines formatted on every turn.
 constexpr std::size_t shortTextCapacity = 256;
 
 std::string outputBuffer;
 
+constexpr char resetSequence[] = {static_cast<char>(escapeByte), '[', '0', 'm'};
+
+// Whether colours other than the terminal's own are in force.
+bool colorsSelected = false;
+
 } // namespace
 
 void terminalWrite(std::string_view text) {
-    if (outputBuffer.capacity() < outputReserve) outputBuffer.reserve(outputReserve);
+    if (outputBuffer.capacity() < outputLimit) outputBuffer.reserve(outputLimit);
     outputBuffer.append(text);
 }
 
@@ -56,6 +64,10 @@ void terminalPrintf(const char* format, ...) {
     va_end(again);
 }
 
+void flushWhenFull() {
+    if (outputBuffer.size() >= outputLimit) terminalFlush();
+}
+
 void terminalFlush() {
     sendToTerminal(outputBuffer);
     outputBuffer.clear();
@@ -70,14 +82,29 @@ void terminalMoveCursor(int x, int y) { terminalPrintf("%c[%d;%dH", escapeByte, 
 void terminalSelectColors(int foreground, bool brightForeground, int background, bool brightBackground) {
     terminalPrintf("%c[0;%d;%dm", escapeByte, (brightForeground ? 90 : 30) + foreground,
                    (brightBackground ? 100 : 40) + background);
+    colorsSelected = true;
 }
 
-void terminalClearScreen() {
+void terminalDefaultColors() {
+    if (!colorsSelected) return;
+    terminalWrite(defaultColorsSequence());
+    colorsSelected = false;
+}
+
+std::string_view defaultColorsSequence() { return {resetSequence, sizeof resetSequence}; }
+
+void terminalClearScreen(TerminalSize used) {
     terminalPrintf("%c[H%c[2J", escapeByte, escapeByte);
-    const TerminalSize size = sizeToPaintOnClear();
-    if (size.columns <= 0 || size.lines <= 0) return;
-    const std::string blanks(static_cast<std::size_t>(size.columns), ' ');
-    for (int line = 1; line <= size.lines; ++line) {
+    // The erase leaves the terminal's own colours, wherever it falls short, only when
+    // others are selected; and only the part in use must show them, so that a terminal
+    // that reports an absurd size costs no more than one that fits.
+    if (!colorsSelected) return;
+    const TerminalSize terminal = sizeToPaintOnClear();
+    const int columns = std::min(terminal.columns, used.columns);
+    const int lines = std::min(terminal.lines, used.lines);
+    if (columns <= 0 || lines <= 0) return;
+    const std::string blanks(static_cast<std::size_t>(columns), ' ');
+    for (int line = 1; line <= lines; ++line) {
         terminalMoveCursor(1, line);
         terminalWrite(blanks);
     }

@@ -1,33 +1,32 @@
-// The POSIX backend's way out: the collected output (see output.cpp) written to standard
-// output.
+// The POSIX backend's way out: the collected output (see output.cpp) written to the
+// screen's descriptor (see descriptorsPosix.cpp).
 
 #include "console/terminal/backend.h"
 
+#include "console/terminal/posix.h"
+
 #include <cerrno>
 
-#include <poll.h>
 #include <unistd.h>
 
-namespace {
-
-// How long a full output queue may stay full before the terminal counts as gone.
-constexpr int stalledOutputMilliseconds = 1000;
-
-} // namespace
-
 void sendToTerminal(std::string_view bytes) {
+    const int fd = outputDescriptor();
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t count = write(STDOUT_FILENO, bytes.data() + sent, bytes.size() - sent);
+        const ssize_t count = write(fd, bytes.data() + sent, bytes.size() - sent);
         if (count > 0) {
             sent += static_cast<std::size_t>(count);
         } else if (count < 0 && errno == EINTR) {
             continue;
         } else if (count < 0 && errno == EAGAIN) {
-            pollfd request{STDOUT_FILENO, POLLOUT, 0};
-            if (poll(&request, 1, stalledOutputMilliseconds) <= 0) break;
+            // The terminal takes nothing more for now. Once the program is to end, what it
+            // has not taken is dropped, so that the end is not held up; until then the
+            // output waits for room as long as it takes, and an ending signal ends the wait.
+            if (endingRequested()) return;
+            pollfd request{fd, POLLOUT, 0};
+            if (waitFor(&request, 1, -1, Redraw::waitsOn) == Wait::ending) return;
         } else {
-            break; // the terminal is gone; what it did not take is lost with it
+            return; // the terminal is gone; what it did not take is lost with it
         }
     }
 }

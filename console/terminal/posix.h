@@ -1,22 +1,47 @@
-// What the POSIX backend's files share: the terminal's modes (modesPosix.cpp), the
-// signals (signalsPosix.cpp) and the reads (readsPosix.cpp) each keep their own state and
-// offer these to the others. Nothing outside the POSIX backend includes this.
+// What the POSIX backend's files share. Each keeps its own state and offers these to the
+// others, and none calls back into a file that calls it: the descriptors
+// (descriptorsPosix.cpp) depend on nothing, the modes (modesPosix.cpp) on the
+// descriptors, the signals (signalsPosix.cpp) on both, and the reads, the output and the
+// start and end (readsPosix.cpp, outputPosix.cpp, terminalPosix.cpp) on any of them.
+// Nothing outside the POSIX backend includes this.
 #pragma once
 
 #include "console/terminal/lineEditor.h"
 
-#include <csignal>
+#include <poll.h>
+
+// ---- Descriptors ----------------------------------------------------------------------
+
+// Opens the controlling terminal; false when the process has none.
+bool openTerminalDescriptors();
+void closeTerminalDescriptors();
+
+// Our own descriptor of the controlling terminal, or -1 before it is open.
+int terminalDescriptor();
+
+// Where the screen is written: once the terminal is open, a descriptor of our own that
+// does not block on the terminal standard output names (the controlling terminal's, or
+// another terminal opened afresh); standard output itself before that, or when it is not
+// a terminal or cannot be opened again, and a write there may wait for room.
+int outputDescriptor();
+
+// Standard input is the very terminal the keys come from, not a file, a pipe or another
+// terminal.
+bool standardInputIsTheTerminal();
 
 // ---- Modes --------------------------------------------------------------------------
 
-// Our own descriptor of the controlling terminal, or -1 before terminalOpen succeeds.
-int terminalDescriptor();
+// Learns the modes the terminal has now, to give them back at the end; false when it
+// cannot. Nothing is changed yet.
+bool takeTerminalModes();
 
-// The modes of a token read that hexpage edits itself, from the same descriptor as the
-// key read: raw, but with the signal keys on, so that Ctrl-C, Ctrl-\ and Ctrl-Z at the
-// prompt act as they would at any line. Only when standard input is that terminal and
-// its modes are ours to set; false, with nothing changed, otherwise.
-bool enterTokenModes();
+// The raw modes of the key read.
+void enterKeyModes();
+
+// The modes of the token read: raw, as the key read's, but with the signal keys on, so
+// that Ctrl-C, Ctrl-\ and Ctrl-Z at the prompt act as they would at any line, whether
+// the line is typed here or the value comes from elsewhere.
+void enterTokenModes();
 
 // Back to the raw modes of the key read after enterTokenModes.
 void leaveTokenModes();
@@ -31,13 +56,32 @@ void takeModesAgain();
 
 // ---- Signals ------------------------------------------------------------------------
 
-// Catches the ending signals and the suspend signal, and keeps the ending ones blocked
-// except while a read waits (see waitingSignalMask).
+// Catches the ending signals, the suspend signal, and those after which the screen must
+// be drawn again (SIGCONT, SIGWINCH). From then on an ending signal only records that the
+// program is to end.
 void catchSignals();
 
-// True once an ending signal has asked the program to end, or one is pending now (it is
-// then taken). Every read asks before it takes input.
+// True once an ending signal has asked the program to end. A look in memory, cheap
+// enough for every key.
 bool endingRequested();
 
-// The signal mask to wait under: the ending signals let through.
-const sigset_t* waitingSignalMask();
+// True, once, after the terminal's size changed or the program was resumed since the
+// last time it said so.
+bool takeRedrawRequest();
+
+enum class Wait {
+    ready,    // a descriptor is ready, or reports an end or an error that the call after tells
+    timedOut,
+    ending,   // an ending signal came, before the wait or during it
+    redraw,   // the screen must be drawn again (taken: takeRedrawRequest says no more)
+};
+
+// Whether a request for a redraw ends a wait: a read's, so that the screen is drawn again
+// before the person goes on; not an output's, which has a screen to finish first.
+enum class Redraw { endsWait, waitsOn };
+
+// Waits for what the descriptors ask (poll's events) for at most milliseconds, or
+// without limit when that is negative, with the ending signals and those asking for a
+// redraw let through: an ending one that came before the wait, or comes during it, ends
+// it, and so does a request for a redraw when redraw says so.
+Wait waitFor(pollfd* descriptors, nfds_t count, int milliseconds, Redraw redraw);

@@ -1,11 +1,18 @@
 // The POSIX backend's reads: the key read from the controlling terminal and the bytes of
 // the token read (see tokenScanner).
 //
-// Keys are read one byte per read, so that nothing typed ahead is taken before its turn.
+// What the terminal has queued is read at once, in one call, into one queue here, and
+// both reads take their bytes from it: a burst of keys costs one read, not one a key, and
+// a key that is queued never waits. Pending output is sent only when a read is about to
+// wait (or once 64 KiB are pending), so that a burst of keys ends in one write of the
+// last screen. A lone Esc is known
+// only once the queue is empty and the Esc wait has passed with nothing more: whatever is
+// typed after the Esc that ends the program is still the terminal's, for the shell.
+//
 // When standard input is the terminal itself, the token read takes its bytes from the
-// same descriptor, through the same decoder and the same wait, and edits the line here
-// (see lineEditor): it stops at the line's end, and every key typed after it stays queued
-// for the key read, in order. The terminal's own line mode would take the whole queue.
+// same queue, through the same decoder and the same wait, and edits the line here (see
+// lineEditor): it stops at the line's end, and every key typed after it stays queued for
+// the key read, in order. The terminal's own line mode would take the whole queue.
 
 #include "console/terminal/terminal.h"
 
@@ -19,7 +26,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <sys/select.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +36,15 @@ namespace {
 // and [ this close together, and a lone Esc still acts at once to the eye.
 constexpr int escapeWaitMilliseconds = 100;
 
+// Bytes read from the terminal and not yet taken: as much as a terminal's own input
+// queue holds, so one read takes all it has.
+struct TypedBytes {
+    unsigned char bytes[4096];
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+TypedBytes typed;
+
 KeyDecoder keyDecoder;
 KeyBytes pendingKey;
 int pendingKeyIndex = 0;
@@ -37,109 +52,166 @@ int pendingKeyIndex = 0;
 // Set for the length of a token read that edits its line here.
 bool tokenLineEdited = false;
 
-enum class Wait { ready, timedOut, ending };
+enum class Refill { some, none, gone };
 
-// Waits until fd has something to read (or reports an end or error, which the read then
-// tells), for at most milliseconds, or without limit when that is negative.
-Wait waitForInput(int fd, int milliseconds) {
+// Reads into the empty queue all that the terminal has, without waiting.
+Refill refill() {
     for (;;) {
-        if (endingRequested()) return Wait::ending;
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(fd, &readable);
-        const timespec timeout{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-        const int result = pselect(fd + 1, &readable, nullptr, nullptr, milliseconds < 0 ? nullptr : &timeout,
-                                   waitingSignalMask());
-        if (result > 0) return Wait::ready;
-        if (result == 0) return Wait::timedOut;
-        if (errno != EINTR) return Wait::ready;
+        const ssize_t count = read(terminalDescriptor(), typed.bytes, sizeof typed.bytes);
+        if (count > 0) {
+            typed.start = 0;
+            typed.end = static_cast<std::size_t>(count);
+            return Refill::some;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        // The descriptor does not block: nothing queued is no error. A hang-up or any
+        // other error means the terminal has gone away.
+        return count < 0 && errno == EAGAIN ? Refill::none : Refill::gone;
     }
 }
+
+enum class KeyRead {
+    key,
+    redraw, // the screen must be drawn again first
+    ended,  // the terminal has gone away, or a signal asked the program to end
+};
 
 // The next whole key from the terminal, as the decoder delivers it: one byte, or a prefix
-// and a code. Pending output is sent before any wait. False when the terminal has gone
-// away or a signal asked the program to end.
-bool readKey(KeyBytes& key) {
-    const int terminalFd = terminalDescriptor();
+// and a code.
+KeyRead readKey(KeyBytes& key) {
     for (;;) {
-        // A signal pending behind a queue of keys acts before the next of them.
-        if (endingRequested()) return false;
-        // The descriptor does not block: a byte already queued is taken at once, and only
-        // when none is there does the read wait, with the ending signals let through.
-        unsigned char byte;
-        const ssize_t count = read(terminalFd, &byte, 1);
+        // A signal or a resize that came behind a queue of keys acts before the next of them.
+        if (endingRequested()) return KeyRead::ended;
+        if (takeRedrawRequest()) return KeyRead::redraw;
         key = {};
-        if (count == 1) {
-            key = decodeByte(keyDecoder, byte);
-        } else if (count < 0 && (errno == EAGAIN || errno == EINTR)) {
+        if (typed.start < typed.end) {
+            key = decodeByte(keyDecoder, typed.bytes[typed.start++]);
+        } else if (const Refill refilled = refill(); refilled == Refill::gone) {
+            return KeyRead::ended;
+        } else if (refilled == Refill::none) {
+            // Nothing left to act on: the screen so far is what the person sees while
+            // the read waits.
             terminalFlush();
-            const Wait wait =
-                waitForInput(terminalFd, decoderAwaitsPause(keyDecoder) ? escapeWaitMilliseconds : -1);
-            if (wait == Wait::ending) return false;
+            pollfd request{terminalDescriptor(), POLLIN, 0};
+            const int milliseconds = decoderAwaitsPause(keyDecoder) ? escapeWaitMilliseconds : -1;
+            const Wait wait = waitFor(&request, 1, milliseconds, Redraw::endsWait);
+            if (wait == Wait::ending) return KeyRead::ended;
+            if (wait == Wait::redraw) return KeyRead::redraw;
             if (wait == Wait::timedOut) key = decodePause(keyDecoder);
-        } else {
-            return false; // hang-up or error: the terminal has gone away
         }
-        if (key.count > 0) return true;
+        if (key.count > 0) return KeyRead::key;
     }
 }
 
-// One line typed at the prompt, edited and echoed here, into bytes with a line end; 0 at
-// the end of input or when the read gives up. An extended key adds nothing to the line.
-std::size_t readEditedLine(unsigned char* bytes, std::size_t capacity) {
-    LineEditor editor{lineEditingKeys(), {}};
+// One line typed at the prompt, edited in editor and echoed here, into bytes with a line
+// end. An extended key adds nothing to the line.
+Supplied readEditedLine(LineEditor& editor, unsigned char* bytes, std::size_t capacity) {
     for (;;) {
         KeyBytes key;
-        if (!readKey(key)) return 0;
+        const KeyRead read = readKey(key);
+        if (read == KeyRead::redraw) return {Supply::redraw, 0};
+        if (read == KeyRead::ended) return {Supply::left, 0};
         if (key.count != 1) continue;
         const LineStep step =
             key.bytes[0] == escapeByte ? typeEscape(editor) : typeByte(editor, key.bytes[0]);
         terminalWrite(step.echo);
-        if (step.state == LineState::inputEnded) return 0;
+        if (step.state == LineState::inputEnded) return {Supply::ended, 0};
         if (step.state == LineState::ended) {
-            terminalFlush();
             const std::size_t length = std::min(step.line.size(), capacity - 1);
             std::memcpy(bytes, step.line.data(), length);
             bytes[length] = '\n';
-            return length + 1;
+            return {Supply::bytes, length + 1};
         }
+    }
+}
+
+// Esc, or the terminal's end-of-file key (Ctrl-D): what leaves a prompt.
+bool leavesPrompt(const KeyBytes& key) {
+    if (key.count != 1) return false;
+    const unsigned char endOfFile = lineEditingKeys().endOfFile;
+    return key.bytes[0] == escapeByte || (endOfFile != 0 && key.bytes[0] == endOfFile);
+}
+
+enum class Watch { input, left, redraw };
+
+// Waits for standard input, when it is not the terminal, while the terminal is watched:
+// Esc or Ctrl-D there leaves the prompt, and Ctrl-C and the other signal keys act as at
+// any prompt, since its modes have them on. Any other key typed meanwhile is dropped, so
+// that nothing acts on the screen unseen once the value comes; keys queued before the
+// wait stay for the key loop. Pending output is sent first, so the prompt shows.
+Watch waitWatchingTheTerminal() {
+    terminalFlush();
+    KeyDecoder watched;
+    for (;;) {
+        pollfd requests[] = {{STDIN_FILENO, POLLIN, 0}, {terminalDescriptor(), POLLIN, 0}};
+        const int milliseconds = decoderAwaitsPause(watched) ? escapeWaitMilliseconds : -1;
+        const Wait wait = waitFor(requests, 2, milliseconds, Redraw::endsWait);
+        if (wait == Wait::ending) return Watch::left;
+        if (wait == Wait::redraw) return Watch::redraw;
+        if (wait == Wait::timedOut) {
+            if (leavesPrompt(decodePause(watched))) return Watch::left;
+            continue;
+        }
+        if (requests[0].revents != 0) return Watch::input;
+        unsigned char keys[256];
+        const ssize_t count = read(terminalDescriptor(), keys, sizeof keys);
+        if (count < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (count <= 0) return Watch::left; // the terminal has gone away, which the key loop learns next
+        for (ssize_t i = 0; i < count; ++i) {
+            if (leavesPrompt(decodeByte(watched, keys[i]))) return Watch::left;
+        }
+    }
+}
+
+// Standard input when it is not the terminal: a file, a pipe, another terminal.
+Supplied readRedirectedInput(unsigned char* bytes, std::size_t capacity) {
+    // Input at hand is taken without sending the screen first.
+    pollfd request{STDIN_FILENO, POLLIN, 0};
+    const Wait wait = waitFor(&request, 1, 0, Redraw::endsWait);
+    if (wait == Wait::ending) return {Supply::left, 0};
+    if (wait == Wait::redraw) return {Supply::redraw, 0};
+    if (wait == Wait::timedOut) {
+        const Watch watch = waitWatchingTheTerminal();
+        if (watch == Watch::left) return {Supply::left, 0};
+        if (watch == Watch::redraw) return {Supply::redraw, 0};
+    }
+    for (;;) {
+        const ssize_t count = read(STDIN_FILENO, bytes, capacity);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return {Supply::ended, 0};
+        return {Supply::bytes, static_cast<std::size_t>(count)};
     }
 }
 
 } // namespace
 
-std::size_t readStandardInput(unsigned char* bytes, std::size_t capacity) {
-    if (tokenLineEdited) return readEditedLine(bytes, capacity);
-    ssize_t count;
-    do {
-        if (waitForInput(STDIN_FILENO, -1) == Wait::ending) return 0;
-        count = read(STDIN_FILENO, bytes, capacity);
-    } while (count < 0 && errno == EINTR);
-    return count > 0 ? static_cast<std::size_t>(count) : 0;
+Supplied readStandardInput(LineEditor& line, unsigned char* bytes, std::size_t capacity) {
+    return tokenLineEdited ? readEditedLine(line, bytes, capacity) : readRedirectedInput(bytes, capacity);
 }
 
 int readKeyByte() {
-    terminalFlush();
     // The code of an extended key completes the key already read; a signal acts before
     // the next one (see readKey).
     if (pendingKeyIndex < pendingKey.count) return pendingKey.bytes[pendingKeyIndex++];
-    if (!readKey(pendingKey)) {
+    flushWhenFull();
+    const KeyRead read = readKey(pendingKey);
+    if (read != KeyRead::key) {
         pendingKey = {};
-        return -1;
+        return read == KeyRead::redraw ? screenChanged : keyStreamEnded;
     }
     pendingKeyIndex = 1;
     return pendingKey.bytes[0];
 }
 
-bool readToken(char* text, std::size_t capacity) {
+TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity) {
     // Our modes before the prompt shows, so that what is typed once it is seen is echoed.
-    tokenLineEdited = enterTokenModes();
-    terminalFlush();
+    enterTokenModes();
+    tokenLineEdited = standardInputIsTheTerminal();
+    prompt.line.keys = lineEditingKeys();
 
-    const bool found = scanToken(text, capacity);
+    const TokenRead read = scanToken(prompt, text, capacity);
 
-    if (tokenLineEdited) leaveTokenModes();
-    tokenLineEdited = false;
+    leaveTokenModes();
     // A token cut off by a signal is not a token: nothing typed so far may be stored.
-    return found && !endingRequested();
+    return endingRequested() ? TokenRead::none : read;
 }

@@ -1,31 +1,44 @@
-// The POSIX backend's signals.
+// The POSIX backend's signals: it alone knows which signals end the program and holds
+// what their handlers record.
 //
 // Every signal sent from outside whose default action ends the process (SIGTERM, SIGHUP,
-// SIGINT, SIGQUIT, the user, timer and real-time signals, and the like) only sets a flag. They are
-// held blocked except while a read waits for input, and every read first looks for one
-// pending, so one that comes at any other moment is acted on before the next byte is
-// taken, queued input or not, and never lost between a look at the flag and a read that
-// would block. The reads give up, the key loop ends, and the entry keeps unsaved edits and
-// gives the terminal its modes back before it ends the process by the same signal. A
-// signal therefore never cuts a save short. SIGTSTP gives the terminal its modes back
-// while the process is stopped, and puts the program's own mode back when it continues.
+// SIGINT, SIGQUIT, the user, timer and real-time signals, and the like) only sets a flag,
+// which the reads and the output look at in the program itself: before every key, so
+// that one is acted on before the next key is taken however many are queued, and before
+// every wait. Around a wait the ending signals are blocked, the flag looked at, and then
+// let through for the wait alone, so that none can come between the look and the wait
+// and be left unseen while the program waits on. Once the flag is set the reads give up,
+// the key loop ends, and the entry keeps unsaved edits and gives the terminal its modes
+// back before it ends the process by the same signal. A call the handler interrupts
+// carries on afterwards, so a signal never cuts a save short. SIGTSTP gives the terminal
+// its modes back while the process is stopped, and puts the program's own back when it
+// continues. SIGCONT, after any stop (SIGTSTP, SIGSTOP or whatever else), and SIGWINCH,
+// a change of the terminal's size, ask for the screen to be drawn again, and waits for
+// input let them through as they do the ending signals; a resumed program also takes its
+// own modes again, whatever the shell left on the terminal while it was stopped.
 //
 // A fault or an abort cannot be finished cleanly: memory may be corrupt. Its handler only
 // gives the terminal its modes back, then lets the action that was there before (the
-// default, or a sanitizer's report) take the signal.
+// default, or a sanitizer's report) take the signal as it came: a fault by returning to
+// the instruction that caused it, which faults again with its own address and code, and a
+// signal that was sent by raising it again.
 
 #include "console/terminal/terminal.h"
 
+#include "console/terminal/backend.h"
 #include "console/terminal/posix.h"
 
 #include <cerrno>
+#include <csignal>
 
 #include <termios.h>
+#include <unistd.h>
 
 namespace {
 
-// Read by the signal handlers.
+// Written by the signal handlers.
 volatile std::sig_atomic_t caughtSignal = 0;
+volatile std::sig_atomic_t redrawWanted = 0;
 
 constexpr int namedEndingSignals[] = {
     SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
@@ -55,23 +68,39 @@ constexpr int faultCount = sizeof faultSignals / sizeof faultSignals[0];
 // The action each fault signal had before ours, taken again once the modes are back.
 struct sigaction previousFaultActions[faultCount];
 
-// The signal mask while a read waits: the ending signals let through.
+// The signals blocked around a wait and let through while it waits: the ending ones, and
+// those that ask for a redraw.
+sigset_t wakingSet;
+
+// The signal mask while a wait waits.
 sigset_t waitingMask;
 
 void onEndingSignal(int number) { caughtSignal = number; }
 
-void catchSignal(int number, void (*handler)(int)) {
+void onResize(int) { redrawWanted = 1; }
+
+void onResume(int) {
+    const int savedErrno = errno;
+    takeModesAgain();
+    redrawWanted = 1;
+    errno = savedErrno;
+}
+
+// flags: SA_RESTART for a handler that only records, so that a call it interrupts (a
+// save's write, its fsync) carries on as if nothing had happened; the waits are never
+// restarted, whatever the flag says, and see the record at once.
+void catchSignal(int number, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0; // no SA_RESTART: a blocked read must return and see the flag
+    action.sa_flags = flags;
     sigaction(number, &action, nullptr);
 }
 
 // Takes the default action of signal number at once, the signal let through for that
 // moment: the process ends, or stops until it is continued. Safe in a signal handler.
 void actByDefault(int number) {
-    catchSignal(number, SIG_DFL);
+    catchSignal(number, SIG_DFL, 0);
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, number);
@@ -80,23 +109,43 @@ void actByDefault(int number) {
     sigprocmask(SIG_BLOCK, &only, nullptr);
 }
 
-void onFault(int number) {
+// Whether returning from the handler runs the faulting instruction again. A positive
+// code is the kernel's, for an instruction that faulted; zero or less is a signal that
+// was sent (kill, raise, abort). A breakpoint's SIGTRAP and a refused system call's
+// SIGSYS come from the kernel too, but return past their instruction.
+bool faultsAgainOnReturn(int number, int code) {
+    const bool instructionFault = number == SIGSEGV || number == SIGBUS || number == SIGFPE || number == SIGILL;
+    return instructionFault && code > 0;
+}
+
+void onFault(int number, siginfo_t* info, void*) {
     giveModesBack();
+    // What comes after the screen comes in the terminal's own colours. Pending output is
+    // dropped: the buffer may be what is corrupt.
+    const std::string_view reset = defaultColorsSequence();
+    [[maybe_unused]] const ssize_t sent = write(outputDescriptor(), reset.data(), reset.size());
     for (int i = 0; i < faultCount; ++i) {
         if (faultSignals[i] == number) sigaction(number, &previousFaultActions[i], nullptr);
     }
-    // A fault comes again when the handler returns to the instruction that caused it; a
-    // signal that was raised must be raised again. Either way the earlier action takes it.
-    raise(number);
+    // Blocked while this handler runs, a signal raised here reaches the earlier action as
+    // soon as it returns.
+    if (!faultsAgainOnReturn(number, info->si_code)) raise(number);
 }
 
+void catchFault(int number) {
+    struct sigaction action {};
+    action.sa_sigaction = onFault;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO;
+    sigaction(number, &action, nullptr);
+}
+
+// Continued, the program takes its modes again in onResume.
 void onSuspend(int) {
     const int savedErrno = errno;
     giveModesBack();
     actByDefault(SIGTSTP);
-    // Continued.
-    catchSignal(SIGTSTP, onSuspend);
-    takeModesAgain();
+    catchSignal(SIGTSTP, onSuspend, SA_RESTART);
     errno = savedErrno;
 }
 
@@ -104,45 +153,73 @@ void onSuspend(int) {
 void catchUnlessIgnored(int number, void (*handler)(int)) {
     struct sigaction current {};
     sigaction(number, nullptr, &current);
-    if (current.sa_handler != SIG_IGN) catchSignal(number, handler);
+    if (current.sa_handler != SIG_IGN) catchSignal(number, handler, SA_RESTART);
 }
 
 } // namespace
 
 void catchSignals() {
     collectEndingSignals();
-    sigset_t previous;
-    sigprocmask(SIG_BLOCK, &endingSet, &previous);
-    waitingMask = previous;
     for (int number = 1; number < NSIG; ++number) {
-        if (sigismember(&endingSet, number) != 1) continue;
-        sigdelset(&waitingMask, number);
-        catchUnlessIgnored(number, onEndingSignal);
+        if (sigismember(&endingSet, number) == 1) catchUnlessIgnored(number, onEndingSignal);
     }
     catchUnlessIgnored(SIGTSTP, onSuspend);
+    catchSignal(SIGCONT, onResume, SA_RESTART);
+    catchSignal(SIGWINCH, onResize, SA_RESTART);
     for (int i = 0; i < faultCount; ++i) {
         sigaction(faultSignals[i], nullptr, &previousFaultActions[i]);
-        if (previousFaultActions[i].sa_handler != SIG_IGN) catchSignal(faultSignals[i], onFault);
+        if (previousFaultActions[i].sa_handler != SIG_IGN) catchFault(faultSignals[i]);
     }
+    // Whatever blocked them when the program started, these signals reach it now.
+    wakingSet = endingSet;
+    sigaddset(&wakingSet, SIGCONT);
+    sigaddset(&wakingSet, SIGWINCH);
+    sigprocmask(SIG_UNBLOCK, &wakingSet, nullptr);
+    sigprocmask(SIG_BLOCK, nullptr, &waitingMask);
 
     // A write past a file-size limit, or to a terminal that has gone, must come back as
     // an error to report, not end the process on the spot.
-    catchSignal(SIGXFSZ, SIG_IGN);
-    catchSignal(SIGPIPE, SIG_IGN);
+    catchSignal(SIGXFSZ, SIG_IGN, 0);
+    catchSignal(SIGPIPE, SIG_IGN, 0);
 }
 
-bool endingRequested() {
-    if (caughtSignal != 0) return true;
-    // Blocked, a signal waits until a read waits, and a read with input queued never
-    // does (nor does a wait that finds input at once): take one that is pending now.
-    static constexpr timespec noWait{0, 0};
-    const int taken = sigtimedwait(&endingSet, nullptr, &noWait);
-    if (taken <= 0) return false;
-    caughtSignal = taken;
+bool endingRequested() { return caughtSignal != 0; }
+
+bool takeRedrawRequest() {
+    if (redrawWanted == 0) return false;
+    redrawWanted = 0;
     return true;
 }
 
-const sigset_t* waitingSignalMask() { return &waitingMask; }
+Wait waitFor(pollfd* descriptors, nfds_t count, int milliseconds, Redraw redraw) {
+    sigset_t outside;
+    sigprocmask(SIG_BLOCK, &wakingSet, &outside);
+    Wait result = Wait::ending;
+    while (caughtSignal == 0) {
+        if (redraw == Redraw::endsWait && takeRedrawRequest()) {
+            result = Wait::redraw;
+            break;
+        }
+        const timespec timeout{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+        const int ready = ppoll(descriptors, count, milliseconds < 0 ? nullptr : &timeout, &waitingMask);
+        if (ready > 0) {
+            result = Wait::ready;
+            break;
+        }
+        if (ready == 0) {
+            result = Wait::timedOut;
+            break;
+        }
+        // Interrupted: by a signal the loop looks for, or by another, for which the wait
+        // goes on. Any other error leaves the call that follows to report it.
+        if (errno != EINTR) {
+            result = Wait::ready;
+            break;
+        }
+    }
+    sigprocmask(SIG_SETMASK, &outside, nullptr);
+    return result;
+}
 
 int endingSignal() {
     // A hang-up that came with the terminal itself going away is the terminal going away,

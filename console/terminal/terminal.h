@@ -5,6 +5,7 @@
 #pragma once
 
 #include "console/terminal/keys.h"
+#include "console/terminal/lineEditor.h"
 
 #include <cstddef>
 #include <string_view>
@@ -26,10 +27,9 @@ void terminalMoveCursor(int x, int y);
 // green, yellow, blue, magenta, cyan, white) with a bright flag each.
 void terminalSelectColors(int foreground, bool brightForeground, int background, bool brightBackground);
 
-// Every cell blank in the background now selected, the cursor at the top left. Where the
-// terminal's erase may leave cells in its default background (no back-colour erase, as
-// GNU screen by default), each cell of the screen is written blank as well.
-void terminalClearScreen();
+// The terminal's own colours for the text written from now on, unless they are in force
+// already (nothing is sent then).
+void terminalDefaultColors();
 
 // The terminal's size in columns and lines, as it reports it once terminalOpen has
 // succeeded; 0 by 0 when it does not say.
@@ -39,37 +39,79 @@ struct TerminalSize {
 };
 TerminalSize terminalSize();
 
+// Every cell blank in the background now selected, the cursor at the top left. Where the
+// terminal's erase may leave cells in its default background (no back-colour erase, as
+// GNU screen by default), each cell of the part of the screen in use (the top left
+// columns by lines of used) is written blank as well; the rest is left to the erase.
+void terminalClearScreen(TerminalSize used);
+
 // ---- Keys and tokens -----------------------------------------------------------------
 
 // Opens the controlling terminal for key reads and puts it in raw input mode: no echo,
 // no line editing, no signal keys, no translation of input. Output processing stays on,
 // so a line end still returns to column 1. From then on a signal that ends the process
-// only asks it to end (see endingSignal), a suspended process gives the terminal its
-// modes back until it continues, and a write past a file-size limit or to a terminal
-// that has gone fails with an error instead of ending the process. False, with nothing
-// changed, when the process has no controlling terminal.
+// only asks it to end (see endingSignal), and is acted on however the program waits,
+// for keys or for a terminal that takes no output; a suspended process gives the
+// terminal its modes back until it continues, and then takes its own again; a change of
+// size, or a resume, is told by the reads (screenChanged); and a write past a file-size
+// limit or to a terminal that has gone fails with an error instead of ending the
+// process. False, with nothing changed, when the process has no controlling terminal.
 bool terminalOpen();
 
 // True when standard output, where the screen is drawn, is a terminal.
 bool outputIsTerminal();
 
 // Gives the terminal back the input modes it had before terminalOpen, after sending any
-// pending output. Safe to call more than once, and when terminalOpen failed.
+// pending output, and its own colours for whatever comes after it (the screen stays as
+// drawn). Safe to call more than once, and when terminalOpen failed.
 void terminalRestore();
 
-// The next byte of the key stream, after sending all pending output: a plain key's byte,
-// or the prefix and then the code of an extended key on two calls. -1 when the terminal
-// has gone away or a signal asked the program to end.
+// What readKeyByte gives besides a byte of the key stream.
+inline constexpr int keyStreamEnded = -1; // the terminal has gone away, or a signal asked the program to end
+inline constexpr int screenChanged = -2;  // the terminal's size changed, or the program was resumed
+                                          // after a stop: the whole screen must be drawn again
+
+// The next byte of the key stream: a plain key's byte, or the prefix and then the code of
+// an extended key on two calls; or keyStreamEnded, or screenChanged, after which the
+// caller draws the screen again from its own state (whatever the terminal showed may be
+// gone or out of place) and reads on. Pending output is sent before the read waits, not
+// before a key already typed is taken, unless it has grown past what one write should
+// carry.
 int readKeyByte();
+
+// How far a token read has come.
+struct TokenProgress {
+    bool begun = false;        // the token's first character has been read
+    std::size_t length = 0;    // characters stored in the text so far
+    std::size_t scanned = 0;   // characters of the token read so far, stored or dropped
+};
+
+// The value prompt's input, kept by the caller from the prompt's start to its end: the
+// line typed so far when standard input is the terminal (the caller sets its room, and
+// shows shownLine of it when it draws the prompt again), and how far the token read has
+// come.
+struct PromptInput {
+    LineEditor line;
+    TokenProgress token;
+};
+
+enum class TokenRead {
+    token,  // the text holds a token
+    none,   // input ended before a token, the prompt was left, or a signal asked the
+            // program to end; the text is not to be used
+    redraw, // as screenChanged: the caller draws the screen again, the prompt and the
+            // line typed so far with it, and calls again with the same prompt input
+};
 
 // Reads one white-space-delimited token from standard input into text (capacity bytes,
 // zero-terminated), taking at most capacity - 1 characters and dropping the rest of a
-// longer token. When standard input is the terminal, the line is edited and echoed as
-// it is typed (Esc erases it) and the read takes nothing past the end of the line that
-// holds the token: keys typed after it stay queued for readKeyByte. False when input
-// ended before a token (Ctrl-D on an empty line), or a signal asked the program to end
-// during the read; the text is then not to be used.
-bool readToken(char* text, std::size_t capacity);
+// longer token (a token ends after 4095 characters, as a terminal's line). When standard input is the terminal, the line is edited and echoed as it
+// is typed (Esc erases it, see lineEditor) and the read takes nothing past the end of the
+// line that holds the token: keys typed after it stay queued for readKeyByte. Otherwise
+// the terminal is still watched while the read waits: Esc or Ctrl-D there leaves the
+// prompt, and other keys typed meanwhile are dropped. Ctrl-C, Ctrl-\ and Ctrl-Z act as at
+// any prompt.
+TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity);
 
 // The signal that asked the program to end since terminalOpen, or 0. A hang-up that came
 // because the terminal went away counts as the terminal going away: 0.

@@ -104,12 +104,15 @@ void drawOnConsole(std::string_view text) {
 
 } // namespace
 
-std::size_t readStandardInput(unsigned char* bytes, std::size_t capacity) {
+// The console's own line input edits the line, so the line editor is not used.
+Supplied readStandardInput(LineEditor&, unsigned char* bytes, std::size_t capacity) {
     const HANDLE standardInput = GetStdHandle(STD_INPUT_HANDLE);
-    if (standardInput == nullptr || standardInput == INVALID_HANDLE_VALUE) return 0;
+    if (standardInput == nullptr || standardInput == INVALID_HANDLE_VALUE) return {Supply::ended, 0};
     DWORD count = 0;
-    if (ReadFile(standardInput, bytes, static_cast<DWORD>(capacity), &count, nullptr) == 0) return 0;
-    return count;
+    if (ReadFile(standardInput, bytes, static_cast<DWORD>(capacity), &count, nullptr) == 0 || count == 0) {
+        return {Supply::ended, 0};
+    }
+    return {Supply::bytes, count};
 }
 
 // ---- Output -------------------------------------------------------------------------
@@ -165,7 +168,7 @@ int readKeyByte() {
     while (pendingKeyIndex >= pendingKeys.size()) {
         INPUT_RECORD record;
         DWORD count = 0;
-        if (ReadConsoleInputW(consoleInput, &record, 1, &count) == 0 || count == 0) return -1;
+        if (ReadConsoleInputW(consoleInput, &record, 1, &count) == 0 || count == 0) return keyStreamEnded;
         if (record.EventType != KEY_EVENT) continue;
         const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
         pendingKeys = keyStreamOf({key.bKeyDown != 0, key.wRepeatCount, key.wVirtualKeyCode,
@@ -184,17 +187,17 @@ TerminalSize terminalSize() {
 // The console's clear fills every cell's colours itself (see clearWindow).
 TerminalSize sizeToPaintOnClear() { return {}; }
 
-bool readToken(char* text, std::size_t capacity) {
+TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity) {
     // Line mode before the prompt shows, so that what is typed once it is seen is echoed.
     DWORD standardInputModes = 0;
     const bool lineEdited = consoleInput != INVALID_HANDLE_VALUE && isConsole(GetStdHandle(STD_INPUT_HANDLE), standardInputModes);
     if (lineEdited) setInputModes(originalInputModes | lineInputModes);
     terminalFlush();
 
-    const bool found = scanToken(text, capacity);
+    const TokenRead read = scanToken(prompt, text, capacity);
 
     if (lineEdited) setInputModes(rawInputModes());
-    return found;
+    return read;
 }
 
 // Ctrl-C is a key while keys are read. At the value prompt, and when its window closes,

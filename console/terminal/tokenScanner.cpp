@@ -6,32 +6,51 @@ namespace {
 
 TokenInput standardInput;
 
-// The next byte of input without taking it; -1 at the end of input.
-int peekInput(TokenInput& input, InputSupply supply) {
-    if (input.start == input.end) {
-        const std::size_t count = supply(input.bytes, sizeof input.bytes);
-        if (count == 0) return -1;
-        input.start = 0;
-        input.end = count;
-    }
-    return input.bytes[input.start];
-}
+bool isTokenSpace(unsigned char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
 
-bool isTokenSpace(int byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
+// A token is read no further than a terminal's line holds: one that goes on (as /dev/zero
+// does) ends there, so that each read is done after a bounded amount of input, and what
+// follows is read as the next token.
+constexpr std::size_t tokenScanLimit = 4095;
+
+TokenRead finishToken(TokenProgress& token, char* text) {
+    text[token.length] = '\0';
+    token = {};
+    return TokenRead::token;
+}
 
 } // namespace
 
-bool scanToken(TokenInput& input, InputSupply supply, char* text, std::size_t capacity) {
-    int byte;
-    while ((byte = peekInput(input, supply)) >= 0 && isTokenSpace(byte)) ++input.start;
-    if (byte < 0) return false;
-    std::size_t length = 0;
-    while ((byte = peekInput(input, supply)) >= 0 && !isTokenSpace(byte)) {
-        if (length + 1 < capacity) text[length++] = static_cast<char>(byte);
+TokenRead scanToken(TokenInput& input, PromptInput& prompt, InputSupply supply, char* text, std::size_t capacity) {
+    TokenProgress& token = prompt.token;
+    for (;;) {
+        if (input.start == input.end) {
+            const Supplied supplied = supply(prompt.line, input.bytes, sizeof input.bytes);
+            // The progress stays, for the read to go on after the redraw.
+            if (supplied.what == Supply::redraw) return TokenRead::redraw;
+            if (supplied.what == Supply::ended && token.begun) return finishToken(token, text);
+            if (supplied.what != Supply::bytes || supplied.count == 0) {
+                token = {};
+                return TokenRead::none;
+            }
+            input.start = 0;
+            input.end = supplied.count;
+        }
+        const unsigned char byte = input.bytes[input.start];
+        if (!token.begun) {
+            if (isTokenSpace(byte)) {
+                ++input.start;
+                continue;
+            }
+            token.begun = true;
+        }
+        if (isTokenSpace(byte) || token.scanned == tokenScanLimit) return finishToken(token, text);
+        if (token.length + 1 < capacity) text[token.length++] = static_cast<char>(byte);
+        ++token.scanned;
         ++input.start;
     }
-    text[length] = '\0';
-    return true;
 }
 
-bool scanToken(char* text, std::size_t capacity) { return scanToken(standardInput, readStandardInput, text, capacity); }
+TokenRead scanToken(PromptInput& prompt, char* text, std::size_t capacity) {
+    return scanToken(standardInput, prompt, readStandardInput, text, capacity);
+}

@@ -3,11 +3,25 @@
 // (readStandardInput, in backend.h).
 #pragma once
 
+#include "console/terminal/terminal.h"
+
 #include <cstddef>
 
-// Fills bytes with what input has next, up to capacity; 0 at the end of input. A
-// terminal whose line is edited by hexpage supplies one line with its line end a call.
-using InputSupply = std::size_t (*)(unsigned char* bytes, std::size_t capacity);
+enum class Supply {
+    bytes,  // Supplied::count of them
+    ended,  // the end of input: a token begun is whole
+    left,   // the prompt was left, or the program is to end: no token
+    redraw, // the screen must be drawn again before the read goes on
+};
+
+struct Supplied {
+    Supply what = Supply::ended;
+    std::size_t count = 0;
+};
+
+// Fills bytes with what input has next, up to capacity. A terminal whose line is edited
+// by hexpage supplies one line with its line end a call, typed through line.
+using InputSupply = Supplied (*)(LineEditor& line, unsigned char* bytes, std::size_t capacity);
 
 // Input buffered by hand so that end of input is never sticky: at a terminal, Ctrl-D
 // ends one token read and the next read asks the supply again.
@@ -18,11 +32,11 @@ struct TokenInput {
 };
 
 // Skips white space, line ends included, then takes the token up to the next white space
-// into text (capacity bytes, zero-terminated), dropping what does not fit. What follows
-// the token stays in input for the next call; the supply is asked only when input holds
-// nothing more, so a token whose line end came with it takes nothing beyond. False when
-// input ended before a token.
-bool scanToken(TokenInput& input, InputSupply supply, char* text, std::size_t capacity);
+// into text (capacity bytes, zero-terminated), dropping what does not fit; a token that
+// runs on past 4095 bytes ends there. What follows the token stays in input for the next
+// call; the supply is asked only when input holds nothing more, so a token whose line end
+// came with it takes nothing beyond. The prompt's token progress is kept in prompt.
+TokenRead scanToken(TokenInput& input, PromptInput& prompt, InputSupply supply, char* text, std::size_t capacity);
 
 // The same on standard input.
-bool scanToken(char* text, std::size_t capacity);
+TokenRead scanToken(PromptInput& prompt, char* text, std::size_t capacity);

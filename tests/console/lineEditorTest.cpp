@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,9 @@ struct Typed {
 };
 
 // Types every byte in turn, an ESC as the Esc key, and stops where the line ends.
-Typed type(const std::string& keys, LineEditingKeys editingKeys = {}) {
-    LineEditor editor{editingKeys, {}};
+Typed type(const std::string& keys, LineEditingKeys editingKeys = {},
+           std::size_t room = std::numeric_limits<std::size_t>::max()) {
+    LineEditor editor{editingKeys, {}, room};
     Typed typed;
     for (const char key : keys) {
         LineStep step = key == esc ? typeEscape(editor) : typeByte(editor, static_cast<unsigned char>(key));
@@ -44,7 +46,10 @@ const std::vector<Case> cases = {
     {"Enter ends the line", "41\r", LineState::ended, "41", "41\r\n"},
     {"a line feed ends it too", "41\n", LineState::ended, "41", "41\r\n"},
     {"several tokens stay on one line", "41 42\r", LineState::ended, "41 42", "41 42\r\n"},
-    {"an empty line still ends", "\r", LineState::ended, "", "\r\n"},
+    {"Enter on an empty line neither ends it nor goes down a line", "\r", LineState::editing, "", ""},
+    {"Enter on a line of blanks erases them and the prompt waits on", " \t \r", LineState::editing, "",
+     "   \b \b\b \b\b \b"},
+    {"and the next line is read in its place", "  \r7\r", LineState::ended, "7", "  \b \b\b \b7\r\n"},
     {"nothing after the line end is taken", "41\rs", LineState::ended, "41", "41\r\n"},
     {"Delete erases a character", "412\x7f\r", LineState::ended, "41", "412\b \b\r\n"},
     {"Backspace erases a character", "412\b\r", LineState::ended, "41", "412\b \b\r\n"},
@@ -55,10 +60,11 @@ const std::vector<Case> cases = {
      "41 42 \b \b\b \b\b \b\r\n"},
     {"Esc erases the line and the prompt keeps waiting", "41\x1b" "7\r", LineState::ended, "7",
      "41\b \b\b \b7\r\n"},
-    {"Esc on an empty line changes nothing", "\x1b\r", LineState::ended, "", "\r\n"},
+    {"Esc on an empty line changes nothing", "\x1b" "7\r", LineState::ended, "7", "7\r\n"},
     {"Ctrl-D on an empty line ends the input", "\x04", LineState::inputEnded, "", ""},
     {"Ctrl-D after text hands over the line as it stands", "41\x04", LineState::ended, "41", "41"},
     {"Ctrl-D after an erased line ends the input", "41\x15\x04", LineState::inputEnded, "", "41\b \b\b \b"},
+    {"Ctrl-D after blanks erases them, as Enter would", "  \x04", LineState::editing, "", "  \b \b\b \b"},
     {"a tab is kept and shown as one blank", "41\t42\r", LineState::ended, "41\t42", "41 42\r\n"},
     {"other control characters are neither kept nor shown", "4\x01\x07" "1\r", LineState::ended, "41",
      "41\r\n"},
@@ -88,6 +94,47 @@ TEST(LineEditor, TakesTheEditingCharactersFromTheTerminalsSettings) {
     // A character switched off in the settings (0) matches nothing.
     keys.wordErase = 0;
     EXPECT_EQ(type("41 42\x17\r", keys).line, "41 42");
+}
+
+// The echo never goes past its room, so a long line never wraps or scrolls the screen;
+// the line itself is kept whole.
+TEST(LineEditor, TheEchoStopsAtTheEdgeOfItsRoom) {
+    const struct {
+        const char* name;
+        std::string keys;
+        std::size_t room;
+        std::string line;
+        std::string echo;
+    } cases[] = {
+        {"what fits is shown, the rest kept unseen", "123456789\r", 5, "123456789", "12345\r\n"},
+        {"erasing what is unseen shows nothing; erasing what is seen rubs it out", "1234567\x7f\x7f\x7f" "a\r", 5,
+         "1234a", "12345\b \ba\r\n"},
+        {"an erased line rubs out only what was shown", "123456789\x15" "7\r", 3, "7", "123\b \b\b \b\b \b7\r\n"},
+        {"a character outside ASCII counts two cells, since it may be wide", "a\xc3\xa9" "b\r", 3, "a\xc3\xa9" "b",
+         "a\xc3\xa9\r\n"},
+        {"and what follows one that does not fit is not shown either", "ab\xc3\xa9" "c\r", 3, "ab\xc3\xa9" "c",
+         "ab\r\n"},
+        {"a character is shown once all its bytes have come", "\xe2\x82\xac\xe2\x82\r", 4, "\xe2\x82\xac\xe2\x82",
+         "\xe2\x82\xac\r\n"},
+        {"a line of blanks longer than the room is erased as shown", "       \r7\r", 4, "7",
+         "    \b \b\b \b\b \b\b \b7\r\n"},
+        {"no room: nothing is shown", "41\r", 0, "41", "\r\n"},
+    };
+    for (const auto& row : cases) {
+        const Typed typed = type(row.keys, {}, row.room);
+        EXPECT_EQ(typed.state, LineState::ended) << row.name;
+        EXPECT_EQ(typed.line, row.line) << row.name;
+        EXPECT_EQ(typed.echo, row.echo) << row.name;
+    }
+}
+
+// What a redraw shows of the line typed so far: the same as its echo did.
+TEST(LineEditor, ShowsTheLineAsItsEchoDid) {
+    LineEditor editor{{}, {}, 5};
+    for (const char key : std::string("1\t34567")) typeByte(editor, static_cast<unsigned char>(key));
+    EXPECT_EQ(shownLine(editor), "1 345");
+    editor.room = 10;
+    EXPECT_EQ(shownLine(editor), "1 34567") << "a wider room shows more";
 }
 
 TEST(LineEditor, ALineLongerThanTheTerminalsOwnIsCutNotLost) {

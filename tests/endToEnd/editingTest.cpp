@@ -68,13 +68,16 @@ TEST(Editing, TokensLeftOnALineServeTheNextPromptsAndBlankLinesDoNotEndOne) {
                                 turnDone(screen)));
     EXPECT_EQ(screen.line(21), "");
 
-    // The fourth waits for a new line, and a line of nothing does not end it.
+    // The fourth waits for a new line, and a line of nothing does not end it: the prompt
+    // waits on where it stands.
     screen.send(right + "e");
     ASSERT_SCREEN(screen, promptShown(screen));
     screen.send("\r");
     screen.send("  \r");
-    ASSERT_SCREEN(screen, cursorAt(screen, 1, 23));
-    EXPECT_EQ(screen.text(21, 3, 7), "Value: ");
+    screen.send("4");
+    ASSERT_SCREEN(screen, allOf(textAt(screen, 21, 3, "Value: 4 "), cursorAt(screen, 11, 21)));
+    EXPECT_EQ(screen.line(22), "");
+    screen.send("\x7f");
     screen.send("44\r");
     ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 3, "44"), highlightAt(screen, 0, 3)));
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,8 @@ inline const std::string up = "\x1b[A", down = "\x1b[B", right = "\x1b[C", left 
 inline const std::string pageUp = "\x1b[5~", pageDown = "\x1b[6~", esc = "\x1b";
 
 inline int cellLine(int row) { return 2 * row + 3; }
+// Where the cursor waits on the input line, behind what stands there from column 3.
+inline int inputLineColumn(std::string_view text) { return 3 + static_cast<int>(text.size()); }
 inline int cellColumn(int column) { return 4 * column + 5; }
 
 // How a cell is drawn: "data", "filler", "cursor" or "text", else a description of the colours.
@@ -109,6 +112,68 @@ inline testing::AssertionResult turnDone(const TerminalSession& session) {
 // on the input line.
 inline testing::AssertionResult firstScreenDrawn(const TerminalSession& session) {
     return allOf(textAt(session, 19, 3, "Page: 1"), cursorAt(session, 3, 21));
+}
+
+// The header on line 1 and the row labels on every other line below it, with nothing on
+// the lines between: the frame stands where it was drawn.
+inline testing::AssertionResult frameInPlace(const TerminalSession& session) {
+    static const std::string header = "    00  01  02  03  04  05  06  07  08  09  0A  0B  0C  0D  0E  0F";
+    testing::AssertionResult failure = testing::AssertionFailure();
+    bool failed = false;
+    auto check = [&](int line, const std::string& expected, const std::string& actual) {
+        if (actual == expected) return;
+        failed = true;
+        failure << "frame, line " << line << ": expected " << quoted(expected) << ", actual " << quoted(actual) << "\n";
+    };
+    check(1, header, session.line(1));
+    check(2, "", session.line(2));
+    for (int row = 0; row < 8; ++row) {
+        check(cellLine(row), "0" + std::to_string(row), session.text(cellLine(row), 1, 2));
+        check(cellLine(row) + 1, "", session.line(cellLine(row) + 1));
+    }
+    return failed ? failure : testing::AssertionSuccess();
+}
+
+// The whole terminal shows what a fresh draw of this state shows, and nothing else: the
+// frame; page `page` of the file's bytes, each cell in its form, the highlight on (row,
+// column) alone; "Page: n" on the status line; the input line empty, or the prompt with
+// what is typed, the cursor behind it; every other line empty.
+inline testing::AssertionResult freshScreen(const TerminalSession& session, std::string_view bytes, int page, int row,
+                                            int column, std::string_view inputLine = "") {
+    static const std::string header = "    00  01  02  03  04  05  06  07  08  09  0A  0B  0C  0D  0E  0F";
+    std::vector<std::string> expected(static_cast<std::size_t>(session.rows() + 1));
+    expected[1] = header;
+    std::vector<std::string> mismatches;
+    for (int r = 0; r < 8; ++r) {
+        std::string line = "0" + std::to_string(r);
+        for (int c = 0; c < 16; ++c) {
+            const std::size_t offset = static_cast<std::size_t>(page * 128 + r * 16 + c);
+            char hex[3] = "00";
+            if (offset < bytes.size()) std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(bytes[offset]));
+            line += std::string("  ") + hex;
+            const std::string form = r == row && c == column ? "cursor" : offset < bytes.size() ? "data" : "filler";
+            if (cellForm(session, r, c) != form)
+                mismatches.push_back(describeCell(r, c) + ": expected " + form + ", actual " + cellForm(session, r, c));
+        }
+        expected[static_cast<std::size_t>(cellLine(r))] = line;
+    }
+    expected[19] = "  Page: " + std::to_string(page + 1);
+    if (!inputLine.empty()) expected[21] = "  " + std::string(inputLine);
+    for (int line = 1; line <= session.rows(); ++line) {
+        const std::string actual = session.line(line);
+        if (actual != expected[static_cast<std::size_t>(line)])
+            mismatches.push_back("line " + std::to_string(line) + ": expected " +
+                                 ::quoted(expected[static_cast<std::size_t>(line)]) + ", actual " + ::quoted(actual));
+    }
+    const int cursorColumn = inputLineColumn(inputLine);
+    if (session.cursor() != std::pair{cursorColumn, 21})
+        mismatches.push_back("cursor: expected at line 21, column " + std::to_string(cursorColumn) + "; actual line " +
+                             std::to_string(session.cursor().second) + ", column " +
+                             std::to_string(session.cursor().first));
+    if (mismatches.empty()) return testing::AssertionSuccess();
+    testing::AssertionResult failure = testing::AssertionFailure();
+    for (const std::string& mismatch : mismatches) failure << mismatch << "\n";
+    return failure;
 }
 
 // The value prompt is up, the cursor behind it.

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <source_location>
@@ -157,21 +158,29 @@ TEST(Interruptions, FaultSignalsGiveBackTheModesAndWriteNothing) {
         EXPECT_TRUE(lineModes(screen.terminalModes()));
         EXPECT_EQ(run.file.bytes(), original);
         EXPECT_EQ(rescuesIn(run.file.directory()), std::vector<std::string>{});
+        // What comes after (a report, the shell's prompt) in the terminal's own colours.
+        const auto [column, line] = screen.cursor();
+        screen.injectIntoScreen("$");
+        EXPECT_EQ(screen.cell(line, column).foreground, defaultColour);
+        EXPECT_EQ(screen.cell(line, column).background, defaultColour);
     }
 }
 
-// A signal is acted on before the next key is taken, however many wait, and during a
-// value read from an input that never ends. Each save here writes 16 MiB and forces them
-// to disk, so 4000 of them cannot finish before the deadline (and the Esc after them would
-// end the program with 0); the read from /dev/zero would never end at all.
+// A signal is acted on before the next key is taken, however many wait, and values
+// read from an input that never ends do not hold it up. Each save here writes 16 MiB and
+// forces them to disk, so 4000 of them cannot finish before the deadline (and the Esc
+// after them would end the program with 0); a token read from /dev/zero ends at a
+// terminal line's length, 4095 bytes, and stores 00.
 TEST(Interruptions, AnEndingSignalActsDespiteQueuedInput) {
     {
         SCOPED_TRACE("4000 saves queued");
         Hexpage run(fileOf(16 << 20));
-        const std::size_t drawn = run.session.output().size();
+        const auto unsaved = std::filesystem::last_write_time(run.file.path());
         run.session.send(std::string(4000, 's') + esc);
-        // A turn done: the keys are queued by now, and the next save under way.
-        ASSERT_TRUE(run.session.waitFor([&] { return run.session.output().size() > drawn; }));
+        // A save done (the screen is not sent while keys are queued): the keys are queued
+        // by now, and the next save under way.
+        ASSERT_TRUE(
+            run.session.waitFor([&] { return std::filesystem::last_write_time(run.file.path()) != unsaved; }));
         kill(run.session.pid(), SIGTERM);
         EXPECT_SCREEN(run.session, exitStatusIs(run.session, 128 + SIGTERM));
         EXPECT_TRUE(lineModes(run.session.terminalModes()));
@@ -182,13 +191,40 @@ TEST(Interruptions, AnEndingSignalActsDespiteQueuedInput) {
         options.stdinPath = "/dev/zero";
         const std::string original = fileOf(300);
         Hexpage run(original, options);
-        run.session.send("e");
-        ASSERT_SCREEN(run.session, promptShown(run.session));
+        run.session.send(std::string(200, 'e') + right);
+        ASSERT_SCREEN(run.session, allOf(cellShows(run.session, 0, 0, "00"), highlightAt(run.session, 0, 1),
+                                         turnDone(run.session)));
         kill(run.session.pid(), SIGTERM);
         EXPECT_SCREEN(run.session, exitStatusIs(run.session, 128 + SIGTERM));
         EXPECT_TRUE(lineModes(run.session.terminalModes()));
         EXPECT_EQ(run.file.bytes(), original);
+        EXPECT_TRUE(rescueHolds(rescueBeside(run.file), std::string(1, '\0') + original.substr(1)));
     }
+}
+
+// A terminal that stops taking output (a suspended ssh client, a frozen window) holds up
+// the screen, never an ending signal: the output that cannot go is dropped, the modes go
+// back at once, and the edits are kept.
+TEST(Interruptions, AnEndingSignalActsWhileTheTerminalTakesNoOutput) {
+    const std::string original = fileOf(10 * 128);
+    Hexpage run(original);
+    TerminalSession& screen = run.session;
+    editFirstByte(screen);
+
+    screen.pauseOutput();
+    std::string turns;
+    for (int turn = 0; turn < 400; ++turn) turns += pageUp + pageDown;
+    // 3200 bytes, which the terminal's input queue takes whole; 800 pages drawn are some
+    // 2.6 MB, far more than it holds for a reader that does not read.
+    screen.send(turns);
+    // The program has drawn and now sleeps, keys still queued: it waits for room.
+    ASSERT_SCREEN(screen, screen.unreadOutput() > 0 && screen.sleeping());
+
+    kill(screen.pid(), SIGTERM);
+    EXPECT_SCREEN_WITHIN(screen, 2s, exitStatusIs(screen, 128 + SIGTERM));
+    EXPECT_TRUE(lineModes(screen.terminalModes()));
+    EXPECT_EQ(run.file.bytes(), original);
+    EXPECT_TRUE(rescueHolds(rescueBeside(run.file), withFirstByteEdited(original)));
 }
 
 TEST(Interruptions, ClosingTheTerminalEndsTheProgramAndLeavesTheFile) {

@@ -61,11 +61,14 @@ TEST(RescueFiles, ANameWithControlsIsShownEscapedAndChangesNothingOnScreen) {
                               "/fw'$'\\033''[2J'$'\\033''[31m'$'\\n\\033'']0;pwned'$'\\a''.bin.hexpage-rescue'";
     EXPECT_NE(session.output().find(shown + "\r\n"), std::string::npos) << session.dump();
     EXPECT_NE(screenText(session).find(shown), std::string::npos) << session.dump();
-    // The page is still there, in its colours, and the line in the text's own.
+    // The page is still there, in its colours, and the line after it in the terminal's own:
+    // nothing of the name recoloured it.
     EXPECT_TRUE(allOf(cellShows(session, 0, 0, "EE"), cellShows(session, 7, 15, "7E")));
     EXPECT_EQ(cellForm(session, 0, 1), "data");
     for (int column = 1; column <= session.columns(); ++column) {
-        EXPECT_EQ(formOf(session.cell(22, column)), "text") << "line 22, column " << column;
+        const ScreenCell cell = session.cell(22, column);
+        EXPECT_TRUE(cell.foreground == defaultColour && cell.background == defaultColour)
+            << "line 22, column " << column << ": " << formOf(cell);
     }
     EXPECT_TRUE(rescueHolds(file.path().string() + ".hexpage-rescue", withFirstByte(original, '\xee')));
 }

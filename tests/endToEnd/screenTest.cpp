@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <string>
 
 #include <termios.h>
@@ -209,6 +211,57 @@ TEST(Screen, ATerminalTooSmallGetsTheSizeNeededAndIsLeftAsItWas) {
                       cellShows(run.session, 7, 15, "7E"), highlightAt(run.session, 0, 0)));
     enterValue(run.session, "5");
     EXPECT_TRUE(allOf(cellShows(run.session, 0, 0, "05"), textAt(run.session, 1, 1, "    00")));
+}
+
+// However hexpage ends, its last screen stays, and what is written after it (the shell's
+// prompt, say) comes in the terminal's own colours.
+TEST(Screen, WhatFollowsTheLastScreenComesInTheTerminalsOwnColours) {
+    const struct {
+        const char* name;
+        bool fileReplaced; // by a directory, so that the save fails
+        std::string keys;  // empty: ended by SIGTERM
+        int status;
+    } cases[] = {
+        {"Esc", false, esc, 0},
+        {"a failed save", true, "s", 1},
+        {"SIGTERM", false, "", 128 + SIGTERM},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Hexpage run(fileOf(300));
+        TerminalSession& screen = run.session;
+        enterValue(screen, "41");
+        if (row.fileReplaced) {
+            std::filesystem::remove(run.file.path());
+            std::filesystem::create_directory(run.file.path());
+        }
+        if (row.keys.empty()) {
+            kill(screen.pid(), SIGTERM);
+        } else {
+            screen.send(row.keys);
+        }
+        ASSERT_SCREEN(screen, exitStatusIs(screen, row.status));
+        EXPECT_TRUE(allOf(cellShows(screen, 0, 0, "41"), highlightAt(screen, 0, 0), statusIs(screen, "Page: 1   ")));
+
+        const auto [column, line] = screen.cursor();
+        screen.injectIntoScreen("$ ");
+        const ScreenCell after = screen.cell(line, column);
+        EXPECT_EQ(after.text, "$");
+        EXPECT_EQ(after.foreground, defaultColour);
+        EXPECT_EQ(after.background, defaultColour);
+    }
+}
+
+// A terminal may report any size; the clear paints no more than the screen uses.
+TEST(Screen, AnAbsurdReportedSizeCostsNoMoreThanOneThatFits) {
+    SessionOptions options;
+    options.reportedRows = 65535;
+    options.reportedColumns = 65535;
+    Hexpage run(fileOf(300), options);
+    EXPECT_TRUE(allOf(textAt(run.session, 1, 65, "0F"), highlightAt(run.session, 0, 0)));
+    EXPECT_LT(run.session.output().size(), 16u * 1024) << "the first screen";
+    run.session.send(esc);
+    EXPECT_SCREEN(run.session, exitStatusIs(run.session, 0));
 }
 
 } // namespace

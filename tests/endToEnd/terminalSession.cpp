@@ -217,8 +217,9 @@ void TerminalSession::start() {
 
     if (options_.controllingTerminal) {
         winsize size{};
-        size.ws_row = static_cast<unsigned short>(options_.rows);
-        size.ws_col = static_cast<unsigned short>(options_.columns);
+        size.ws_row = static_cast<unsigned short>(options_.reportedRows > 0 ? options_.reportedRows : options_.rows);
+        size.ws_col =
+            static_cast<unsigned short>(options_.reportedColumns > 0 ? options_.reportedColumns : options_.columns);
         // A fresh pty has the kernel's default modes (canonical, echo,
         // ONLCR), the state a terminal is in before the program touches it.
         pid_ = forkpty(&outputFd_, nullptr, nullptr, &size);
@@ -268,7 +269,7 @@ void TerminalSession::start() {
 // Waits up to `timeout` for output and feeds all that is there to the screen.
 // Returns whether anything arrived.
 bool TerminalSession::pump(milliseconds timeout) {
-    if (outputEnded_ || outputFd_ < 0) {
+    if (outputEnded_ || outputFd_ < 0 || outputPaused_) {
         // Nothing can arrive any more; sleep anyway so callers polling a
         // condition do not spin.
         std::this_thread::sleep_for(timeout);
@@ -328,7 +329,7 @@ bool TerminalSession::reap(bool block) {
 // program left behind could keep the terminal open.
 void TerminalSession::drainAfterExit() {
     auto deadline = Clock::now() + milliseconds(500);
-    while (!outputEnded_ && outputFd_ >= 0 && Clock::now() < deadline)
+    while (!outputEnded_ && !outputPaused_ && outputFd_ >= 0 && Clock::now() < deadline)
         pump(std::min(milliseconds(20), remaining(deadline)));
 }
 
@@ -446,12 +447,62 @@ pid_t TerminalSession::programPid() const {
     return job;
 }
 
-bool TerminalSession::stopped() const {
-    std::ifstream stat("/proc/" + std::to_string(programPid()) + "/stat");
+namespace {
+
+// The state letter in /proc/<pid>/stat, or 0 when the process is gone.
+char processState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), {});
     // The state follows the command name, which is in parentheses and may hold blanks.
     const auto close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
+    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '\0';
+}
+
+}  // namespace
+
+bool TerminalSession::stopped() const { return processState(programPid()) == 'T'; }
+
+bool TerminalSession::sleeping() const { return processState(programPid()) == 'S'; }
+
+std::size_t TerminalSession::unreadOutput() const {
+    int count = 0;
+    if (outputFd_ < 0 || ioctl(outputFd_, FIONREAD, &count) != 0) return 0;
+    return static_cast<std::size_t>(count);
+}
+
+void TerminalSession::setTerminalModes(const termios& modes) {
+    if (!options_.controllingTerminal) throw std::logic_error("the program has no terminal");
+    if (outputFd_ < 0) throw std::logic_error("the terminal was closed");
+    // On the master this sets the slave's modes.
+    if (tcsetattr(outputFd_, TCSANOW, &modes) != 0) fail("tcsetattr");
+}
+
+void TerminalSession::resize(int rows, int columns) {
+    if (!options_.controllingTerminal) throw std::logic_error("the program has no terminal");
+    if (rows < 1 || columns < 1) throw std::invalid_argument("terminal size must be positive");
+    vterm_set_size(vterm_, rows, columns);
+    options_.rows = rows;
+    options_.columns = columns;
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (ioctl(outputFd_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
+}
+
+std::size_t TerminalSession::unreadInput() const {
+    // Asked of the slave side, opened for the moment without becoming anyone's terminal.
+    if (outputFd_ < 0) return 0;
+    const int slave = open(ptsname(outputFd_), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (slave < 0) fail("open the terminal's slave side");
+    int count = 0;
+    const int asked = ioctl(slave, FIONREAD, &count);
+    close(slave);
+    if (asked != 0) fail("FIONREAD");
+    return static_cast<std::size_t>(count);
+}
+
+void TerminalSession::injectIntoScreen(std::string_view bytes) {
+    vterm_input_write(vterm_, bytes.data(), bytes.size());
 }
 
 void TerminalSession::closeMaster() {

@@ -44,6 +44,10 @@ struct SessionOptions {
     bool foregroundJob = false;
     int rows = 24;
     int columns = 80;
+    // The size the terminal reports to the program, when it is not the size of the screen
+    // the test reads (0: the same).
+    int reportedRows = 0;
+    int reportedColumns = 0;
 };
 
 struct ScreenCell {
@@ -90,13 +94,30 @@ public:
     ScreenCell cell(int line, int column) const;
     std::pair<int, int> cursor() const;               // {column, line}
     int columns() const { return options_.columns; }
+    int rows() const { return options_.rows; }
 
     const std::string& output() const { return output_; }   // every byte the child wrote, raw
+    // Bytes shown on the screen as if another program had written them to the terminal:
+    // stale text, or what a shell writes after the program.
+    void injectIntoScreen(std::string_view bytes);
     termios terminalModes() const;                          // of the pty, also after the child is gone
+    void setTerminalModes(const termios& modes);            // as a shell does while a job is stopped
+    // The terminal changes its size, as a window does when it is resized: the screen read
+    // back is resized too, keeping what it shows, and the program gets SIGWINCH.
+    void resize(int rows, int columns);
+    std::size_t unreadInput() const;                        // bytes typed that the program has not read yet
     pid_t pid() const { return pid_; }
     pid_t programPid() const;                               // the program itself, also as a foreground job
     bool stopped() const;                                   // the program is stopped by job control
+    bool sleeping() const;                                  // the program waits in a call, not running
     void closeMaster();                                     // the terminal goes away: the child is hung up on
+
+    // The terminal stops reading what the program writes, as a frozen window or a
+    // suspended ssh client does, and later carries on. While it is paused, nothing
+    // arrives on the screen and the waits only wait.
+    void pauseOutput() { outputPaused_ = true; }
+    void resumeOutput() { outputPaused_ = false; }
+    std::size_t unreadOutput() const;                       // bytes written and not yet read
 
     // Screen with line numbers, cursor, exit status and the tail of the raw
     // output: what a failed check shows along with its mismatch.
@@ -114,6 +135,7 @@ private:
     pid_t pid_ = -1;
     int outputFd_ = -1;          // pty master, or the read end of the pipe without a terminal
     bool outputEnded_ = false;
+    bool outputPaused_ = false;
     std::optional<int> exitStatus_;
     std::string output_;
     VTerm* vterm_ = nullptr;

@@ -109,8 +109,6 @@ int main(int argc, char** argv) {
     }
     terminalFlush();
     if (!end.message.empty()) tellWhy(file.path, end.failure, outputEndedLine);
-    // A suspend while the edits were kept took the program's own modes again on resuming.
-    terminalRestore();
     releaseFile(file);
     if (const int signal = endingSignal()) endBySignal(signal);
     return end.status;

@@ -17,8 +17,9 @@ termios originalModes;
 termios keyModes;
 termios tokenModes;
 
-// Read by the suspend signal's handler, to know which of our modes to put back.
+// Read by the signal handlers, to know which of our modes to put back, if any.
 volatile std::sig_atomic_t tokenModeActive = 0;
+volatile std::sig_atomic_t handedBack = 0;
 
 void setModes(const termios& modes) {
     if (modesFd >= 0) tcsetattr(modesFd, TCSANOW, &modes);
@@ -72,4 +73,11 @@ LineEditingKeys lineEditingKeys() {
 
 void giveModesBack() { setModes(originalModes); }
 
-void takeModesAgain() { setModes(tokenModeActive ? tokenModes : keyModes); }
+void takeModesAgain() {
+    if (!handedBack) setModes(tokenModeActive ? tokenModes : keyModes);
+}
+
+void handModesBack() {
+    handedBack = 1;
+    setModes(originalModes);
+}

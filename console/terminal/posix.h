@@ -54,6 +54,10 @@ LineEditingKeys lineEditingKeys();
 void giveModesBack();
 void takeModesAgain();
 
+// The modes the terminal had before terminalOpen, for good: a resume after this (during a
+// rescue, say) leaves them, since the program reads no more keys.
+void handModesBack();
+
 // ---- Signals ------------------------------------------------------------------------
 
 // Catches the ending signals, the suspend signal, and those after which the screen must

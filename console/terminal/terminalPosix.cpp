@@ -23,5 +23,5 @@ bool outputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 void terminalRestore() {
     terminalDefaultColors();
     terminalFlush();
-    giveModesBack();
+    handModesBack();
 }

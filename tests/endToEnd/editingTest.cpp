@@ -10,11 +10,6 @@ namespace {
 
 using namespace hexpageScreen;
 
-std::string withByte(std::string bytes, std::size_t offset, unsigned char value) {
-    bytes[offset] = static_cast<char>(value);
-    return bytes;
-}
-
 TEST(Editing, ValueReplacesTheByteUnderTheCursorAndSaveWritesIt) {
     const std::string original = fileOf(300);
     Hexpage run(original);

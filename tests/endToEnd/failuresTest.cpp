@@ -8,12 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <source_location>
 #include <string>
@@ -27,27 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr uid_t nobody = 65534;
 
-testing::AssertionResult inputModesRestored(const TerminalSession& session) {
-    const termios modes = session.terminalModes();
-    if ((modes.c_lflag & ECHO) != 0 && (modes.c_lflag & ICANON) != 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the terminal was left without echo or line editing";
-}
-
-// Replaces the byte under the highlight on the first cell, so that whatever the test does
-// to the file next happens after the edit and before the save.
-void editFirstCell(TerminalSession& session, std::string_view hex,
-                   std::source_location caller = std::source_location::current()) {
-    enterValue(session, hex, caller);
-    EXPECT_TRUE(allOf(cellShows(session, 0, 0, hex), highlightAt(session, 0, 0)));
-}
-
 enum class Rescue { none, beside, notKept };
-
-SessionOptions opening(const fs::path& path) {
-    SessionOptions options;
-    options.args = {path.string()};
-    return options;
-}
 
 // What a failure with path adds on standard error; the paths here need no escapes.
 std::string errorLine(const fs::path& path, std::string_view reason) {
@@ -132,9 +109,7 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
          {}, "", 1, [](const TempFile&) { return "hexpage needs a terminal on standard output\n"; },
          [&](const TempFile& file) {
              EXPECT_TRUE(fileHolds(file, original));
-             std::ifstream out(file.directory() / "out.txt", std::ios::binary);
-             const std::string written{std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>()};
-             EXPECT_EQ(written, "hexpage needs a terminal on standard output\n");
+             EXPECT_EQ(contentsOf(file.directory() / "out.txt"), "hexpage needs a terminal on standard output\n");
          }},
 
         {"saving onto a directory that replaced the file",
@@ -214,8 +189,7 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
         if (options.args == std::vector{shortReader} && !fs::exists(shortReader)) continue;
         TerminalSession session(options);
         if (failure.beforeSave) {
-            requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn",
-                          std::source_location::current());
+            requireFirstScreen(session);
             failure.beforeSave(session, file);
             session.send("s");
             EXPECT_SCREEN(session, textAt(session, 21, 3, failure.message));
@@ -241,7 +215,7 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
             EXPECT_EQ(session.output(), failure.message);
         }
         if (options.controllingTerminal) {
-            EXPECT_TRUE(inputModesRestored(session));
+            EXPECT_TRUE(lineModes(session));
         }
         if (failure.fileAfter)
             failure.fileAfter(file);
@@ -258,16 +232,13 @@ TEST(Failures, ADeletedFileIsSavedWithTheModeItWasLoadedWith) {
     const mode_t umaskBefore = umask(0);  // the widest the program could be handed
     TerminalSession session(opening(file.path()));
     umask(umaskBefore);
-    requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn",
-                  std::source_location::current());
+    requireFirstScreen(session);
     editFirstCell(session, "41");
     fs::remove(file.path());
     session.send("s" + esc);
     EXPECT_SCREEN(session, exitStatusIs(session, 0));
     EXPECT_EQ(fs::status(file.path()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-    std::string edited = original;
-    edited[0] = '\x41';
-    EXPECT_TRUE(fileHolds(file, edited));
+    EXPECT_TRUE(fileHolds(file, withByte(original, 0, 0x41)));
     EXPECT_EQ(rescuesIn(file.directory()), std::vector<std::string>{}) << "a save that worked leaves no rescue";
 }
 
@@ -312,8 +283,7 @@ TEST(Failures, TheReasonShowsOnTheLineBelowWhatTheDesignPrints) {
          },
          {}, [](const TempFile&) { return std::vector<Line>{{1, 1, "hexpage needs a terminal on standard output"}}; },
          [](const TerminalSession&, const TempFile& file) {
-             std::ifstream out(file.directory() / "out.txt", std::ios::binary);
-             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), "hexpage needs a terminal on standard output\n");
+             EXPECT_EQ(contentsOf(file.directory() / "out.txt"), "hexpage needs a terminal on standard output\n");
          }},
         {"standard output and standard error redirected to one file",  // the message once, not twice
          [](const TempFile& file) {
@@ -326,8 +296,7 @@ TEST(Failures, TheReasonShowsOnTheLineBelowWhatTheDesignPrints) {
          {}, [](const TempFile&) { return std::vector<Line>{{1, 1, std::string(80, ' ')}}; },
          [](const TerminalSession& session, const TempFile& file) {
              EXPECT_EQ(session.output(), "");
-             std::ifstream out(file.directory() / "out.txt", std::ios::binary);
-             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), "hexpage needs a terminal on standard output\n");
+             EXPECT_EQ(contentsOf(file.directory() / "out.txt"), "hexpage needs a terminal on standard output\n");
          }},
         {"a failed save with edits to keep",
          [](const TempFile& file) { return opening(file.path()); },
@@ -358,8 +327,7 @@ TEST(Failures, TheReasonShowsOnTheLineBelowWhatTheDesignPrints) {
         const OwnRescueDirectories fallbacks;
         TerminalSession session(row.start(file));
         if (row.beforeSave) {
-            requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn",
-                          std::source_location::current());
+            requireFirstScreen(session);
             row.beforeSave(session, file);
             session.send("s");
         }

@@ -8,8 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include <termios.h>
-
 namespace {
 
 using namespace hexpageScreen;
@@ -197,8 +195,7 @@ TEST(Screen, ATerminalTooSmallGetsTheSizeNeededAndIsLeftAsItWas) {
         // Nothing cleared or coloured: the rest of the screen stands in the terminal's own colours.
         EXPECT_EQ(screen.cell(row.lines, row.columns).background, defaultColour);
         EXPECT_EQ(screen.cell(1, 1).foreground, defaultColour);
-        const termios modes = screen.terminalModes();
-        EXPECT_TRUE((modes.c_lflag & ECHO) && (modes.c_lflag & ICANON)) << "the terminal's modes are back";
+        EXPECT_TRUE(lineModes(screen)) << "the terminal's modes are back";
         EXPECT_EQ(file.bytes(), original);
     }
 

@@ -150,9 +150,14 @@ TEST(Screen, PageKeysTurnPagesAndPutTheCursorOnTheFirstCell) {
     // The last page: Page Up changes nothing; steps past the data are refused.
     screen.send(pageUp + right + right + down);
     screen.send("I"); // Page Up's code
-    ASSERT_TRUE(screen.settle()) << screen.dump();
+    // The prompt e opens changes nothing on the page: once it shows, the keys before it
+    // have all been read. Ctrl-D on its empty line goes back to the keys.
+    screen.send("e");
+    ASSERT_SCREEN(screen, promptShown(screen));
     EXPECT_EQ(statusLine(screen), "Page: 2   ");
     EXPECT_TRUE(highlightAt(screen, 0, 1));
+    screen.send("\x04");
+    ASSERT_SCREEN(screen, turnDone(screen));
 
     screen.send(pageDown);
     ASSERT_SCREEN(screen, allOf(statusIs(screen, "Page: 1   "), highlightAt(screen, 0, 0)));

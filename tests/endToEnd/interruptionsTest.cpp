@@ -110,8 +110,27 @@ TEST(Interruptions, OnlyEditsNotYetSavedAreKept) {
     }
 }
 
+// How a fault signal ends hexpage: by that signal, handed on to the action that was there
+// before hexpage caught it. In a sanitizer build that action is AddressSanitizer's own for
+// the faults it reports (with its default options), which ends the program with its exit
+// status 1 after a report naming the signal; the others still end it by the signal.
+struct FaultEnding {
+    int status;
+    std::string report;  // in the output; empty: none looked for
+};
+
+FaultEnding faultEnding(int signal) {
+    const struct {
+        int signal;
+        const char* name;
+    } reported[] = {{SIGSEGV, "SEGV"}, {SIGBUS, "BUS"}, {SIGFPE, "FPE"}};
+    for (const auto& fault : reported)
+        if (HEXPAGE_SANITIZED && fault.signal == signal) return {1, std::string("AddressSanitizer: ") + fault.name};
+    return {128 + signal, ""};
+}
+
 // A fault or an abort may have corrupted memory: nothing is written, but the terminal
-// still gets its modes back. Under a sanitizer its own report ends the program.
+// still gets its modes back.
 TEST(Interruptions, FaultSignalsGiveBackTheModesAndWriteNothing) {
     for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) {
         SCOPED_TRACE(strsignal(signal));
@@ -120,9 +139,11 @@ TEST(Interruptions, FaultSignalsGiveBackTheModesAndWriteNothing) {
         TerminalSession& screen = run.session;
         editFirstCell(screen, "ee");
         kill(screen.pid(), signal);
-        const std::optional<int> status = screen.waitExit();
-        ASSERT_TRUE(status.has_value()) << "still running" << screen.dump();
-        EXPECT_NE(*status, 0);
+        const FaultEnding ending = faultEnding(signal);
+        EXPECT_SCREEN(screen, exitStatusIs(screen, ending.status));
+        if (!ending.report.empty()) {
+            EXPECT_NE(screen.output().find(ending.report), std::string::npos) << "no " << ending.report;
+        }
         EXPECT_TRUE(lineModes(screen));
         EXPECT_EQ(run.file.bytes(), original);
         EXPECT_EQ(rescuesIn(run.file.directory()), std::vector<std::string>{});

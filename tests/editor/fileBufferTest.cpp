@@ -191,12 +191,11 @@ TEST_F(FileBufferTest, RefusesWhatCannotBeLoaded) {
         {"/proc/version", LoadResult::noMemory, "Its size cannot be taken"},
         // Reports a size of 0 and never ends: loading it as empty would be a lie.
         {"/dev/zero", LoadResult::shortRead, "It holds more or fewer bytes than its size"},
-        // Reports a size of 4096 and holds a few bytes; not every kernel has it.
-        {"/sys/kernel/mm/transparent_hugepage/enabled", LoadResult::shortRead,
-         "It holds more or fewer bytes than its size"},
+        // Reports a size of 4096, as every sysfs file does, and holds a few bytes; every
+        // kernel has this one.
+        {"/sys/kernel/uevent_seqnum", LoadResult::shortRead, "It holds more or fewer bytes than its size"},
     };
     for (const auto& row : cases) {
-        if (row.path.string().starts_with("/sys") && !fs::exists(row.path)) continue;
         const std::size_t descriptors = openDescriptors();
         const LoadReport report = loadFile(row.path.c_str(), file);
         EXPECT_EQ(report.result, row.result) << row.path;
@@ -268,11 +267,12 @@ TEST_F(FileBufferTest, SaveThroughALinkWritesTheTargetAndKeepsTheLinkAndPermissi
 }
 
 // A program deleted by its owner and saved again by someone else must not come back
-// set-user-ID or set-group-ID as that someone; the rest of its mode stays.
+// set-user-ID or set-group-ID as that someone; the rest of its mode stays, so that a key
+// file deleted while it is edited does not come back readable by others, whatever the umask.
 TEST_F(FileBufferTest, AFileCreatedAgainKeepsItsPermissionsButNoSetIdOrStickyBit) {
     const struct {
         mode_t loaded, created;
-    } cases[] = {{04755, 0755}, {02750, 0750}, {06711, 0711}, {01777, 0777}, {07640, 0640}, {0604, 0604}};
+    } cases[] = {{04755, 0755}, {02750, 0750}, {06711, 0711}, {01777, 0777}, {07640, 0640}, {0604, 0604}, {0600, 0600}};
     const mode_t umaskBefore = umask(0);
     for (const auto& row : cases) {
         SCOPED_TRACE(std::to_string(row.loaded));

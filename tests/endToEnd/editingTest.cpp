@@ -36,6 +36,7 @@ TEST(Editing, ValueReplacesTheByteUnderTheCursorAndSaveWritesIt) {
     screen.send(esc);
     EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
     EXPECT_EQ(run.file.bytes(), withByte(original, 18, 0xff));
+    EXPECT_EQ(rescuesIn(run.file.directory()), std::vector<std::string>{}) << "a save that worked leaves no rescue";
 }
 
 TEST(Editing, EscDropsUnsavedEdits) {

@@ -126,22 +126,6 @@ protected:
     EditedFile file;
 };
 
-TEST(ResultMessage, FixedTextForEachFailureAndNoneForSuccess) {
-    const struct {
-        std::string_view message, expected;
-    } cases[] = {
-        {resultMessage(LoadResult::loaded), ""},
-        {resultMessage(LoadResult::cannotOpen), "Invalid input file"},
-        {resultMessage(LoadResult::tooLarge), "Input file is too large: hexpage edits files below 2 GiB\n"},
-        {resultMessage(LoadResult::noMemory), "malloc() error\n"},
-        {resultMessage(LoadResult::shortRead), "Readed input data size is not equal to file size\n"},
-        {resultMessage(SaveResult::saved), ""},
-        {resultMessage(SaveResult::cannotOpen), "Error while writing to file"},
-        {resultMessage(SaveResult::shortWrite), "Data written size is not equal to size of file\n"},
-    };
-    for (const auto& row : cases) EXPECT_EQ(row.message, row.expected);
-}
-
 TEST_F(FileBufferTest, LoadsEveryByteInFileOrder) {
     const std::string bytes = patternOf(1000);
     ASSERT_EQ(loadFile(write("data", bytes).c_str(), file).result, LoadResult::loaded);

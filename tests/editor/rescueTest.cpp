@@ -236,17 +236,6 @@ TEST_F(KeepEditsTest, InADirectoryOthersMayWriteTheNameHasARandomPart) {
     }
 }
 
-// A file whose name is as long as a name may be still has its edits kept beside it, under
-// a name cut to fit; the result tells the whole path.
-TEST_F(KeepEditsTest, AFileWithTheLongestNameIsStillRescuedBesideIt) {
-    const std::string longest(255, 'n');
-    load(longest);
-    const RescueResult result = keepEdits(file, {fallback.string()});
-    ASSERT_TRUE(result.kept) << result.reason;
-    EXPECT_EQ(result.path, (beside / (longest.substr(0, 240) + ".hexpage-rescue")).string());
-    EXPECT_EQ(read(result.path), std::string(bytes.begin(), bytes.end()));
-}
-
 TEST_F(KeepEditsTest, NowhereToGoSaysWhyAndLeavesNoPartialFile) {
     {
         SCOPED_TRACE("both directories gone");

@@ -1,5 +1,7 @@
 #include "editor/fileBuffer.h"
 
+#include "tests/editor/scratchDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -42,11 +43,6 @@ std::string patternOf(std::size_t size) {
     std::string bytes(size, '\0');
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7) ^ (i >> 9) ^ (i >> 17));
     return bytes;
-}
-
-std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 fs::perms modeOf(const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; }
@@ -104,17 +100,11 @@ ChildSave saveInChild(EditedFile& file, const RestrictedSave& limits) {
 class FileBufferTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "hexpage-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
         // Open to every user, so that a save run as nobody reaches the file.
         fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
     }
-    void TearDown() override {
-        releaseFile(file);
-        fs::remove_all(folder);
-    }
+    void TearDown() override { releaseFile(file); }
 
     fs::path write(const std::string& name, const std::string& bytes) {
         const fs::path path = folder / name;
@@ -122,7 +112,8 @@ protected:
         return path;
     }
 
-    fs::path folder;
+    const ScratchDirectory scratch;
+    const fs::path& folder = scratch.path();
     EditedFile file;
 };
 
@@ -220,12 +211,12 @@ TEST_F(FileBufferTest, SaveWritesTheBufferBackAtItsLength) {
         ASSERT_EQ(saveFile(file).result, SaveResult::saved);
         EXPECT_EQ(openDescriptors(), descriptors);
         ASSERT_TRUE(fs::is_regular_file(path));
-        EXPECT_EQ(read(path), "012x456789");
+        EXPECT_EQ(contentsOf(path), "012x456789");
         EXPECT_EQ(modeOf(path), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
         file.fileBuffer[9] = 'y';
         ASSERT_EQ(saveFile(file).result, SaveResult::saved) << "a second save opens the file again";
-        EXPECT_EQ(read(path), "012x45678y");
+        EXPECT_EQ(contentsOf(path), "012x45678y");
         releaseFile(file);
         fs::remove(path);
     }
@@ -245,8 +236,8 @@ TEST_F(FileBufferTest, SaveThroughALinkWritesTheTargetAndKeepsTheLinkAndPermissi
     ASSERT_EQ(saveFile(file).result, SaveResult::saved);
     ASSERT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), target.filename());
-    EXPECT_EQ(read(target), "Abcdef");
-    EXPECT_EQ(read(hardLink), "Abcdef");
+    EXPECT_EQ(contentsOf(target), "Abcdef");
+    EXPECT_EQ(contentsOf(hardLink), "Abcdef");
     EXPECT_EQ(modeOf(target), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
@@ -291,7 +282,7 @@ TEST_F(FileBufferTest, SaveWritesOnlyTheFileThatWasLoaded) {
          },
          [&](const fs::path& path) {
              EXPECT_TRUE(fs::is_symlink(path));
-             EXPECT_EQ(read(elsewhere / "precious"), "precious");
+             EXPECT_EQ(contentsOf(elsewhere / "precious"), "precious");
          }},
         {"a link to /dev/null, where the edits would vanish",
          [](const fs::path& path) {
@@ -307,7 +298,7 @@ TEST_F(FileBufferTest, SaveWritesOnlyTheFileThatWasLoaded) {
          [&](const fs::path&) { EXPECT_FALSE(fs::exists(elsewhere / "new")); }},
         {"another file moved into its place",
          [&](const fs::path& path) { fs::rename(elsewhere / "precious", path); },
-         [](const fs::path& path) { EXPECT_EQ(read(path), "precious"); }},
+         [](const fs::path& path) { EXPECT_EQ(contentsOf(path), "precious"); }},
         {"its directory moved away and another put in its place, holding a file of its name",
          [&](const fs::path& path) {
              fs::rename(folder / "d", folder / "moved");
@@ -315,8 +306,8 @@ TEST_F(FileBufferTest, SaveWritesOnlyTheFileThatWasLoaded) {
              fs::copy_file(elsewhere / "precious", path);
          },
          [&](const fs::path& path) {
-             EXPECT_EQ(read(path), "precious");
-             EXPECT_EQ(read(folder / "moved" / "data"), "0123456789");
+             EXPECT_EQ(contentsOf(path), "precious");
+             EXPECT_EQ(contentsOf(folder / "moved" / "data"), "0123456789");
          }},
         {"its directory replaced by a link to another, where its name is free",
          [&](const fs::path&) {
@@ -387,9 +378,9 @@ TEST_F(FileBufferTest, ALinkNamedAtLoadLeadsEverySaveToTheFileItLedToThen) {
 
         EXPECT_EQ(saveFile(file).result, row.result);
         if (row.loaded != nullptr) {
-            EXPECT_EQ(read(target), row.loaded);
+            EXPECT_EQ(contentsOf(target), row.loaded);
         }
-        EXPECT_EQ(read(folder / "other"), row.other);
+        EXPECT_EQ(contentsOf(folder / "other"), row.other);
         releaseFile(file);
         for (const char* name : {"target", "other", "link", "chain"}) fs::remove(folder / name);
     }
@@ -421,7 +412,7 @@ TEST_F(FileBufferTest, ADeviceIsWrittenInPlace) {
     EXPECT_EQ(std::system(("losetup --detach " + device).c_str()), 0);
     std::string edited = original;
     edited[1000] = 'X';
-    EXPECT_TRUE(read(image) == edited) << "the disk holds the edit";
+    EXPECT_TRUE(contentsOf(image) == edited) << "the disk holds the edit";
 }
 
 // A save that fails never leaves the file shorter, and changes no byte it did not write.
@@ -488,13 +479,13 @@ TEST_F(FileBufferTest, SaveThatFailsSaysHowAndLeavesTheRestOfTheFile) {
         {"a read-only file", [&](const fs::path& path) { fs::permissions(path, readOnly); }, {.unprivileged = true},
          SaveResult::cannotOpen, "Permission denied",
          [&](const fs::path& path) {
-             EXPECT_EQ(read(path), original);
+             EXPECT_EQ(contentsOf(path), original);
              EXPECT_EQ(modeOf(path), readOnly);
          }},
         {"writes past the first KiB refused", [](const fs::path&) {}, {.fileSizeLimit = 1024}, SaveResult::shortWrite,
          "File too large",
          [&](const fs::path& path) {
-             const std::string saved = read(path);
+             const std::string saved = contentsOf(path);
              ASSERT_EQ(saved.size(), original.size()) << "the file must keep its length";
              EXPECT_EQ(saved.substr(0, 1024), edited.substr(0, 1024)) << "what fits is written";
              EXPECT_EQ(saved.substr(1024), original.substr(1024)) << "nothing lands past the limit";

@@ -71,6 +71,8 @@ const std::vector<Case> cases = {
     {"UTF-8 passes, and one erase takes a whole character", "\xc3\xa9\xe2\x82\xac\x7f\r", LineState::ended,
      "\xc3\xa9", "\xc3\xa9\xe2\x82\xac\b \b\r\n"},
     {"still editing without a line end", "4f", LineState::editing, "4f", "4f"},
+    {"a line longer than the terminal's own is cut, not lost", std::string(5000, 'a') + "\r", LineState::ended,
+     std::string(4095, 'a'), std::string(4095, 'a') + "\r\n"},
 };
 
 TEST(LineEditor, EditsOneLineAndStopsAtItsEnd) {
@@ -135,12 +137,6 @@ TEST(LineEditor, ShowsTheLineAsItsEchoDid) {
     EXPECT_EQ(shownLine(editor), "1 345");
     editor.room = 10;
     EXPECT_EQ(shownLine(editor), "1 34567") << "a wider room shows more";
-}
-
-TEST(LineEditor, ALineLongerThanTheTerminalsOwnIsCutNotLost) {
-    const Typed typed = type(std::string(5000, 'a') + "\r");
-    EXPECT_EQ(typed.state, LineState::ended);
-    EXPECT_EQ(typed.line, std::string(4095, 'a'));
 }
 
 } // namespace

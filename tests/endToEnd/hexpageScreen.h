@@ -2,7 +2,8 @@
 // of cell looks in a real terminal, the keys as terminals send them, checks that say what
 // differs (the screen, the terminal's modes, files and rescue files), and the steps nearly
 // every test takes: starting hexpage, waiting for its first screen, entering a value.
-// Every end-to-end test, the Windows program's under Wine too, takes them from here.
+// Written once for every end-to-end test: the Windows program's under Wine read the
+// terminal's own background as black and give a step longer, which these take as arguments.
 #pragma once
 
 #include "tests/endToEnd/screenWait.h"

@@ -10,7 +10,7 @@ bash scripts/install-packages.sh build-essential cmake clang libclang-rt-dev
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j2
 
-for target in keyDecoderFuzz hexValueFuzz; do
+for target in keyDecoderFuzz hexValueFuzz lineEditorFuzz consoleSequencesFuzz; do
     found=build/fuzz/corpus/$target
     mkdir -p "$found"
     echo "fuzzing $target for ${seconds}s"

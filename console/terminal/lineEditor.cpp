@@ -1,5 +1,7 @@
 #include "console/terminal/lineEditor.h"
 
+#include <algorithm>
+
 namespace {
 
 // As much as a terminal's own line holds; what is typed beyond it is dropped.
@@ -21,21 +23,6 @@ bool isBlank(char character) { return character == ' ' || character == '\t'; }
 
 bool matches(unsigned char byte, unsigned char key) { return key != 0 && byte == key; }
 
-// Where the character after the one that starts at `at` starts. The line's first byte
-// always starts one, so that no byte is left out of every character.
-std::size_t nextCharacter(const std::string& line, std::size_t at) {
-    ++at;
-    while (at < line.size() && isContinuationByte(static_cast<unsigned char>(line[at]))) ++at;
-    return at;
-}
-
-// Where the last character starts.
-std::size_t lastCharacter(const std::string& line) {
-    std::size_t at = line.size() - 1;
-    while (at > 0 && isContinuationByte(static_cast<unsigned char>(line[at]))) --at;
-    return at;
-}
-
 // How many bytes the UTF-8 character that byte starts has; 1 for ASCII, and for a byte
 // that starts none, which stands for itself.
 std::size_t lengthStartedBy(unsigned char byte) {
@@ -43,6 +30,25 @@ std::size_t lengthStartedBy(unsigned char byte) {
     if (byte >= 0xe0) return byte <= 0xef ? 3 : 1;
     if (byte >= 0xc0) return 2;
     return 1;
+}
+
+// Where the character after the one that starts at `at` starts. A character is a byte
+// and as many continuation bytes after it as that byte calls for, as a terminal reads
+// UTF-8: any other continuation byte stands for itself, so that no byte is left out of
+// every character, and none joins a character already whole.
+std::size_t nextCharacter(const std::string& line, std::size_t at) {
+    const std::size_t end = std::min(line.size(), at + lengthStartedBy(static_cast<unsigned char>(line[at])));
+    ++at;
+    while (at < end && isContinuationByte(static_cast<unsigned char>(line[at]))) ++at;
+    return at;
+}
+
+// Where the last character starts: at the last byte that is no continuation byte, when
+// the bytes from there to the end are one character, else at the last byte.
+std::size_t lastCharacter(const std::string& line) {
+    std::size_t at = line.size() - 1;
+    while (at > 0 && isContinuationByte(static_cast<unsigned char>(line[at]))) --at;
+    return nextCharacter(line, at) == line.size() ? at : line.size() - 1;
 }
 
 // The line's length without a last character whose bytes have not all come yet: that one
@@ -79,12 +85,14 @@ std::string shown(const std::string& line, std::size_t from, std::size_t to) {
     return text;
 }
 
-// Cuts the line to length, which is no longer than it: a rub-out for each character
-// taken off that was shown.
+// Cuts the line to length, which is no longer than it: a rub-out for each character that
+// was shown and is not any more. That is every character taken off that was shown, and
+// the one left last when it is unfinished, since a character shows only once it is whole.
 std::string cutLine(LineEditor& editor, std::size_t length) {
     const std::size_t shownBefore = shownLength(editor.line, editor.room);
+    const std::size_t shownAfter = shownLength(editor.line.substr(0, length), editor.room);
     std::string echo;
-    for (std::size_t at = length; at < shownBefore; at = nextCharacter(editor.line, at)) echo += rubOut;
+    for (std::size_t at = shownAfter; at < shownBefore; at = nextCharacter(editor.line, at)) echo += rubOut;
     editor.line.resize(length);
     return echo;
 }

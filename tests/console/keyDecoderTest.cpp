@@ -87,6 +87,13 @@ const std::vector<Case> sequences = {
     {"modifyOtherKeys Ctrl-Enter", "\x1b[27;5;13~", nothing},
     {"intermediate byte", "\x1b[1 q", nothing},
     {"runaway parameter", "\x1b[" + std::string(200, '9') + "A", nothing},
+    // What follows an unknown or cut-off sequence is decoded afresh, and nothing before it shows.
+    {"a key after an unknown sequence", "\x1b[1;5Hx", {'x'}},
+    {"Up's code after a report", "\x1b[?1;2cH", {'H'}},
+    {"a new ESC starts a new sequence", "\x1b[1\x1b[A", up},
+    {"an arrow after ESC O cut off", "\x1bO\x1bOB", down},
+    {"an arrow after a Linux console function key cut off", "\x1b[[\x1b[B", down},
+    {"a control byte inside a sequence is swallowed with it", "\x1b[1;5\x03" "A", nothing},
 };
 
 TEST(KeyDecoder, DeliversWhatEachTerminalSequenceMeans) {
@@ -109,21 +116,11 @@ TEST(KeyDecoder, SequencesSentBackToBackDecodeOneByOne) {
     for (std::size_t i = 0; i < keys.size(); i += 2) ASSERT_EQ(Keys(keys.begin() + i, keys.begin() + i + 2), right);
 }
 
-TEST(KeyDecoder, EscIsKnownOnlyByThePauseAfterIt) {
-    KeyDecoder decoder;
-    EXPECT_EQ(decodeByte(decoder, escapeByte).count, 0);
-    EXPECT_TRUE(decoderAwaitsPause(decoder));
-    const KeyBytes key = decodePause(decoder);
-    ASSERT_EQ(key.count, 1);
-    EXPECT_EQ(key.bytes[0], escapeByte);
-    EXPECT_FALSE(decoderAwaitsPause(decoder));
-
-    EXPECT_EQ(decode("\x1b", true), Keys{27});
-    EXPECT_EQ(decode("\x1b\x1b", true), Keys{27}) << "Esc pressed twice";
-    EXPECT_EQ(decode("ab", true), (Keys{'a', 'b'})) << "a pause outside a sequence delivers nothing";
-}
-
-TEST(KeyDecoder, APauseDropsAnUnfinishedSequenceWholeAndNeverMakesItEsc) {
+// Esc is known only by the pause after it: the wait running out delivers it, and drops a
+// sequence begun whole, never making it Esc.
+TEST(KeyDecoder, APauseDeliversEscAndDropsAnUnfinishedSequenceWhole) {
+    // Where the pause came in the keys delivered: what stands after it came at it or later.
+    constexpr int pause = -1;
     const struct {
         const char* name;
         std::string before; // sent, then the wait runs out
@@ -131,15 +128,16 @@ TEST(KeyDecoder, APauseDropsAnUnfinishedSequenceWholeAndNeverMakesItEsc) {
         bool awaited;       // the decoder held part of a key when the wait began
         Keys keys;
     } cases[] = {
-        {"Alt-[ then a key", "\x1b[", "M", true, {'M'}},
-        {"ESC O then a key", "\x1bO", "B", true, {'B'}},
-        {"parameters begun", "\x1b[1;", "5A", true, {'5', 'A'}},
-        {"Linux console function key begun", "\x1b[[", "A", true, {'A'}},
-        {"Alt with a sequence begun", "\x1b\x1b[", "C", true, {'C'}},
-        {"then a whole arrow", "\x1b[", "\x1b[A", true, up},
-        {"Esc", "\x1b", "x", true, {27, 'x'}},
-        {"Esc pressed twice counts once", "\x1b\x1b", "x", true, {27, 'x'}},
-        {"nothing held: nothing delivered", "ab", "c", false, {'a', 'b', 'c'}},
+        {"Esc", "\x1b", "", true, {pause, 27}},
+        {"Esc, then a key", "\x1b", "x", true, {pause, 27, 'x'}},
+        {"Esc pressed twice counts once", "\x1b\x1b", "x", true, {pause, 27, 'x'}},
+        {"Alt-[ then a key", "\x1b[", "M", true, {pause, 'M'}},
+        {"ESC O then a key", "\x1bO", "B", true, {pause, 'B'}},
+        {"parameters begun", "\x1b[1;", "5A", true, {pause, '5', 'A'}},
+        {"Linux console function key begun", "\x1b[[", "A", true, {pause, 'A'}},
+        {"Alt with a sequence begun", "\x1b\x1b[", "C", true, {pause, 'C'}},
+        {"then a whole arrow", "\x1b[", "\x1b[A", true, {pause, 224, 72}},
+        {"nothing held: nothing delivered", "ab", "c", false, {'a', 'b', pause, 'c'}},
     };
     for (const auto& row : cases) {
         KeyDecoder decoder;
@@ -149,21 +147,12 @@ TEST(KeyDecoder, APauseDropsAnUnfinishedSequenceWholeAndNeverMakesItEsc) {
         };
         for (const char byte : row.before) take(decodeByte(decoder, static_cast<unsigned char>(byte)));
         EXPECT_EQ(decoderAwaitsPause(decoder), row.awaited) << row.name;
+        keys.push_back(pause);
         take(decodePause(decoder));
         EXPECT_FALSE(decoderAwaitsPause(decoder)) << row.name << ": the pause ends what was held";
         for (const char byte : row.after) take(decodeByte(decoder, static_cast<unsigned char>(byte)));
         EXPECT_EQ(keys, row.keys) << row.name;
     }
-}
-
-TEST(KeyDecoder, NoByteOfAnUnknownSequenceLeaksIntoTheKeys) {
-    // What follows an unknown or cut-off sequence is decoded afresh and nothing before it shows.
-    EXPECT_EQ(decode("\x1b[1;5Hx"), Keys{'x'});
-    EXPECT_EQ(decode("\x1b[?1;2cH"), Keys{'H'});
-    EXPECT_EQ(decode("\x1b[1\x1b[A"), up) << "a new ESC starts a new sequence";
-    EXPECT_EQ(decode("\x1bO\x1bOB"), down);
-    EXPECT_EQ(decode("\x1b[[\x1b[B"), down);
-    EXPECT_EQ(decode("\x1b[1;5\x03" "A"), nothing) << "a control byte inside a sequence is swallowed with it";
 }
 
 } // namespace

@@ -70,7 +70,16 @@ const std::vector<Case> cases = {
      "41\r\n"},
     {"UTF-8 passes, and one erase takes a whole character", "\xc3\xa9\xe2\x82\xac\x7f\r", LineState::ended,
      "\xc3\xa9", "\xc3\xa9\xe2\x82\xac\b \b\r\n"},
+    // A byte that starts a character shows once a key follows it (as a Latin-1 terminal's
+    // 0xC3, Ã, does); an erase that leaves it last and unfinished rubs it out too, so that
+    // it is not shown twice when it shows again.
+    {"an erase that leaves a character unfinished rubs it out", "\xc3" "4\x7f\xa9\r", LineState::ended, "\xc3\xa9",
+     "\xc3" "4\b \b\b \b\xc3\xa9\r\n"},
+    {"an erase after a continuation byte that stands for itself takes that byte alone", "a\xb0\x7f" "b\r",
+     LineState::ended, "ab", "a\xb0\b \bb\r\n"},
     {"still editing without a line end", "4f", LineState::editing, "4f", "4f"},
+    {"a line longer than the terminal's own is cut, not lost", std::string(5000, 'a') + "\r", LineState::ended,
+     std::string(4095, 'a'), std::string(4095, 'a') + "\r\n"},
 };
 
 TEST(LineEditor, EditsOneLineAndStopsAtItsEnd) {
@@ -118,6 +127,11 @@ TEST(LineEditor, TheEchoStopsAtTheEdgeOfItsRoom) {
          "\xe2\x82\xac\r\n"},
         {"a line of blanks longer than the room is erased as shown", "       \r7\r", 4, "7",
          "    \b \b\b \b\b \b\b \b7\r\n"},
+        // A continuation byte after a whole character (a Latin-1 terminal's degree sign,
+        // 0xB0) is a character of its own, as the terminal shows it: it takes no room from
+        // the one before.
+        {"a continuation byte after a whole character stands for itself", "ab1\xb0\r", 3, "ab1\xb0",
+         "ab1\r\n"},
         {"no room: nothing is shown", "41\r", 0, "41", "\r\n"},
     };
     for (const auto& row : cases) {
@@ -135,12 +149,6 @@ TEST(LineEditor, ShowsTheLineAsItsEchoDid) {
     EXPECT_EQ(shownLine(editor), "1 345");
     editor.room = 10;
     EXPECT_EQ(shownLine(editor), "1 34567") << "a wider room shows more";
-}
-
-TEST(LineEditor, ALineLongerThanTheTerminalsOwnIsCutNotLost) {
-    const Typed typed = type(std::string(5000, 'a') + "\r");
-    EXPECT_EQ(typed.state, LineState::ended);
-    EXPECT_EQ(typed.line, std::string(4095, 'a'));
 }
 
 } // namespace

@@ -6,46 +6,13 @@
 
 namespace {
 
-TEST(CommandLineAnswer, AnswersOnlyTheExactRequestsAndOnlyWhenNoSuchFileExists) {
-    const struct {
-        const char* argument;
-        bool fileExists;
-        const char* answerStart;   // empty: the argument names the file
-    } cases[] = {
-        {"--version", false, "hexpage "},
-        {"--help", false, "Usage: hexpage FILE\n"},
-        {"--version", true, ""},
-        {"--help", true, ""},
-        {"data.bin", false, ""},
-        {"data.bin", true, ""},
-        {"-h", false, "Usage: hexpage FILE\n"},
-        {"-h", true, ""},
-        {"-v", false, ""},
-        {"--HELP", false, ""},
-        {"--help ", false, ""},
-        {"--versions", false, ""},
-        {"--", false, ""},
-        {"", false, ""},
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(std::string("\"") + row.argument + "\", file exists: " + (row.fileExists ? "yes" : "no"));
-        const std::string answer(commandLineAnswer(row.argument, row.fileExists));
-        if (*row.answerStart == '\0') {
-            EXPECT_EQ(answer, "");
-        } else {
-            EXPECT_TRUE(answer.starts_with(row.answerStart)) << answer;
-            EXPECT_TRUE(answer.ends_with("\n")) << "a complete line for the shell prompt to follow";
-        }
+// What --version, --help and -h answer, and that a file of one of those names is opened
+// instead, the end-to-end tests show on the program; here, that nothing else is a request.
+TEST(CommandLineAnswer, OnlyTheExactRequestsAreAnswered) {
+    for (const char* argument : {"data.bin", "-v", "--HELP", "--help ", "--versions", "--", ""}) {
+        EXPECT_EQ(commandLineAnswer(argument, false), "") << '"' << argument << '"';
     }
-}
-
-TEST(CommandLineAnswer, VersionIsOneLineWithADottedNumber) {
-    const std::string answer(commandLineAnswer(versionOption, false));
-    ASSERT_TRUE(answer.starts_with("hexpage ")) << answer;
-    const std::string number = answer.substr(8, answer.size() - 9);
-    EXPECT_EQ(answer.back(), '\n');
-    EXPECT_EQ(number.find_first_not_of("0123456789."), std::string::npos) << number;
-    EXPECT_NE(number.find('.'), std::string::npos) << number;
+    EXPECT_EQ(commandLineAnswer("data.bin", true), "");
 }
 
 TEST(CommandLineAnswer, HelpNamesEveryKey) {

@@ -1,5 +1,7 @@
 #include "editor/fileBuffer.h"
 
+#include "tests/editor/scratchDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -42,11 +43,6 @@ std::string patternOf(std::size_t size) {
     std::string bytes(size, '\0');
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7) ^ (i >> 9) ^ (i >> 17));
     return bytes;
-}
-
-std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 fs::perms modeOf(const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; }
@@ -104,17 +100,11 @@ ChildSave saveInChild(EditedFile& file, const RestrictedSave& limits) {
 class FileBufferTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "hexpage-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
         // Open to every user, so that a save run as nobody reaches the file.
         fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
     }
-    void TearDown() override {
-        releaseFile(file);
-        fs::remove_all(folder);
-    }
+    void TearDown() override { releaseFile(file); }
 
     fs::path write(const std::string& name, const std::string& bytes) {
         const fs::path path = folder / name;
@@ -122,25 +112,10 @@ protected:
         return path;
     }
 
-    fs::path folder;
+    const ScratchDirectory scratch;
+    const fs::path& folder = scratch.path();
     EditedFile file;
 };
-
-TEST(ResultMessage, FixedTextForEachFailureAndNoneForSuccess) {
-    const struct {
-        std::string_view message, expected;
-    } cases[] = {
-        {resultMessage(LoadResult::loaded), ""},
-        {resultMessage(LoadResult::cannotOpen), "Invalid input file"},
-        {resultMessage(LoadResult::tooLarge), "Input file is too large: hexpage edits files below 2 GiB\n"},
-        {resultMessage(LoadResult::noMemory), "malloc() error\n"},
-        {resultMessage(LoadResult::shortRead), "Readed input data size is not equal to file size\n"},
-        {resultMessage(SaveResult::saved), ""},
-        {resultMessage(SaveResult::cannotOpen), "Error while writing to file"},
-        {resultMessage(SaveResult::shortWrite), "Data written size is not equal to size of file\n"},
-    };
-    for (const auto& row : cases) EXPECT_EQ(row.message, row.expected);
-}
 
 TEST_F(FileBufferTest, LoadsEveryByteInFileOrder) {
     const std::string bytes = patternOf(1000);
@@ -191,12 +166,11 @@ TEST_F(FileBufferTest, RefusesWhatCannotBeLoaded) {
         {"/proc/version", LoadResult::noMemory, "Its size cannot be taken"},
         // Reports a size of 0 and never ends: loading it as empty would be a lie.
         {"/dev/zero", LoadResult::shortRead, "It holds more or fewer bytes than its size"},
-        // Reports a size of 4096 and holds a few bytes; not every kernel has it.
-        {"/sys/kernel/mm/transparent_hugepage/enabled", LoadResult::shortRead,
-         "It holds more or fewer bytes than its size"},
+        // Reports a size of 4096, as every sysfs file does, and holds a few bytes; every
+        // kernel has this one.
+        {"/sys/kernel/uevent_seqnum", LoadResult::shortRead, "It holds more or fewer bytes than its size"},
     };
     for (const auto& row : cases) {
-        if (row.path.string().starts_with("/sys") && !fs::exists(row.path)) continue;
         const std::size_t descriptors = openDescriptors();
         const LoadReport report = loadFile(row.path.c_str(), file);
         EXPECT_EQ(report.result, row.result) << row.path;
@@ -237,12 +211,12 @@ TEST_F(FileBufferTest, SaveWritesTheBufferBackAtItsLength) {
         ASSERT_EQ(saveFile(file).result, SaveResult::saved);
         EXPECT_EQ(openDescriptors(), descriptors);
         ASSERT_TRUE(fs::is_regular_file(path));
-        EXPECT_EQ(read(path), "012x456789");
+        EXPECT_EQ(contentsOf(path), "012x456789");
         EXPECT_EQ(modeOf(path), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
         file.fileBuffer[9] = 'y';
         ASSERT_EQ(saveFile(file).result, SaveResult::saved) << "a second save opens the file again";
-        EXPECT_EQ(read(path), "012x45678y");
+        EXPECT_EQ(contentsOf(path), "012x45678y");
         releaseFile(file);
         fs::remove(path);
     }
@@ -262,17 +236,18 @@ TEST_F(FileBufferTest, SaveThroughALinkWritesTheTargetAndKeepsTheLinkAndPermissi
     ASSERT_EQ(saveFile(file).result, SaveResult::saved);
     ASSERT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), target.filename());
-    EXPECT_EQ(read(target), "Abcdef");
-    EXPECT_EQ(read(hardLink), "Abcdef");
+    EXPECT_EQ(contentsOf(target), "Abcdef");
+    EXPECT_EQ(contentsOf(hardLink), "Abcdef");
     EXPECT_EQ(modeOf(target), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 // A program deleted by its owner and saved again by someone else must not come back
-// set-user-ID or set-group-ID as that someone; the rest of its mode stays.
+// set-user-ID or set-group-ID as that someone; the rest of its mode stays, so that a key
+// file deleted while it is edited does not come back readable by others, whatever the umask.
 TEST_F(FileBufferTest, AFileCreatedAgainKeepsItsPermissionsButNoSetIdOrStickyBit) {
     const struct {
         mode_t loaded, created;
-    } cases[] = {{04755, 0755}, {02750, 0750}, {06711, 0711}, {01777, 0777}, {07640, 0640}, {0604, 0604}};
+    } cases[] = {{04755, 0755}, {02750, 0750}, {06711, 0711}, {01777, 0777}, {07640, 0640}, {0604, 0604}, {0600, 0600}};
     const mode_t umaskBefore = umask(0);
     for (const auto& row : cases) {
         SCOPED_TRACE(std::to_string(row.loaded));
@@ -307,7 +282,7 @@ TEST_F(FileBufferTest, SaveWritesOnlyTheFileThatWasLoaded) {
          },
          [&](const fs::path& path) {
              EXPECT_TRUE(fs::is_symlink(path));
-             EXPECT_EQ(read(elsewhere / "precious"), "precious");
+             EXPECT_EQ(contentsOf(elsewhere / "precious"), "precious");
          }},
         {"a link to /dev/null, where the edits would vanish",
          [](const fs::path& path) {
@@ -323,7 +298,7 @@ TEST_F(FileBufferTest, SaveWritesOnlyTheFileThatWasLoaded) {
          [&](const fs::path&) { EXPECT_FALSE(fs::exists(elsewhere / "new")); }},
         {"another file moved into its place",
          [&](const fs::path& path) { fs::rename(elsewhere / "precious", path); },
-         [](const fs::path& path) { EXPECT_EQ(read(path), "precious"); }},
+         [](const fs::path& path) { EXPECT_EQ(contentsOf(path), "precious"); }},
         {"its directory moved away and another put in its place, holding a file of its name",
          [&](const fs::path& path) {
              fs::rename(folder / "d", folder / "moved");
@@ -331,8 +306,8 @@ TEST_F(FileBufferTest, SaveWritesOnlyTheFileThatWasLoaded) {
              fs::copy_file(elsewhere / "precious", path);
          },
          [&](const fs::path& path) {
-             EXPECT_EQ(read(path), "precious");
-             EXPECT_EQ(read(folder / "moved" / "data"), "0123456789");
+             EXPECT_EQ(contentsOf(path), "precious");
+             EXPECT_EQ(contentsOf(folder / "moved" / "data"), "0123456789");
          }},
         {"its directory replaced by a link to another, where its name is free",
          [&](const fs::path&) {
@@ -403,9 +378,9 @@ TEST_F(FileBufferTest, ALinkNamedAtLoadLeadsEverySaveToTheFileItLedToThen) {
 
         EXPECT_EQ(saveFile(file).result, row.result);
         if (row.loaded != nullptr) {
-            EXPECT_EQ(read(target), row.loaded);
+            EXPECT_EQ(contentsOf(target), row.loaded);
         }
-        EXPECT_EQ(read(folder / "other"), row.other);
+        EXPECT_EQ(contentsOf(folder / "other"), row.other);
         releaseFile(file);
         for (const char* name : {"target", "other", "link", "chain"}) fs::remove(folder / name);
     }
@@ -437,7 +412,7 @@ TEST_F(FileBufferTest, ADeviceIsWrittenInPlace) {
     EXPECT_EQ(std::system(("losetup --detach " + device).c_str()), 0);
     std::string edited = original;
     edited[1000] = 'X';
-    EXPECT_TRUE(read(image) == edited) << "the disk holds the edit";
+    EXPECT_TRUE(contentsOf(image) == edited) << "the disk holds the edit";
 }
 
 // A save that fails never leaves the file shorter, and changes no byte it did not write.
@@ -504,13 +479,13 @@ TEST_F(FileBufferTest, SaveThatFailsSaysHowAndLeavesTheRestOfTheFile) {
         {"a read-only file", [&](const fs::path& path) { fs::permissions(path, readOnly); }, {.unprivileged = true},
          SaveResult::cannotOpen, "Permission denied",
          [&](const fs::path& path) {
-             EXPECT_EQ(read(path), original);
+             EXPECT_EQ(contentsOf(path), original);
              EXPECT_EQ(modeOf(path), readOnly);
          }},
         {"writes past the first KiB refused", [](const fs::path&) {}, {.fileSizeLimit = 1024}, SaveResult::shortWrite,
          "File too large",
          [&](const fs::path& path) {
-             const std::string saved = read(path);
+             const std::string saved = contentsOf(path);
              ASSERT_EQ(saved.size(), original.size()) << "the file must keep its length";
              EXPECT_EQ(saved.substr(0, 1024), edited.substr(0, 1024)) << "what fits is written";
              EXPECT_EQ(saved.substr(1024), original.substr(1024)) << "nothing lands past the limit";

@@ -1,5 +1,7 @@
 #include "editor/rescue.h"
 
+#include "tests/editor/scratchDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -94,11 +96,6 @@ TEST(DirectoryOf, TheDirectoryAPathNamesItsFileIn) {
     for (const auto& row : cases) EXPECT_EQ(directoryOf(row.path, row.rules), row.expected) << row.path;
 }
 
-std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> namesIn(const fs::path& directory) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
@@ -113,108 +110,108 @@ bool partialLeftIn(const fs::path& directory) {
     return false;
 }
 
-class KeepEditsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (fs::path* folder : {&beside, &fallback}) {
-            std::string pattern = (fs::temp_directory_path() / "hexpage-rescue-XXXXXX").string();
-            ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-            *folder = pattern;
-        }
-        load("fw.bin");
-    }
-    void TearDown() override {
-        releaseFile(file);
-        fs::remove_all(beside);
-        fs::remove_all(fallback);
-    }
-
-public:  // for the cases' own steps
-    // The bytes, loaded from a file of this name beside, as the program has them.
-    void load(const std::string& name) {
-        releaseFile(file);
-        path = (beside / name).string();
+// Edits to keep: bytes loaded from fw.bin in a directory of their own (beside), with
+// another to fall back to; both go with it.
+struct EditsToKeep {
+    EditsToKeep() {
+        const fs::path path = beside.path() / "fw.bin";
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                      static_cast<std::streamsize>(bytes.size()));
-        ASSERT_EQ(loadFile(path.c_str(), file).result, LoadResult::loaded);
+        if (loadFile(path.c_str(), file).result != LoadResult::loaded) throw std::runtime_error("cannot load " + path.string());
     }
+    ~EditsToKeep() { releaseFile(file); }
+    EditsToKeep(const EditsToKeep&) = delete;
+    EditsToKeep& operator=(const EditsToKeep&) = delete;
 
-    fs::path beside, fallback;
-    std::string path;
+    std::string kept() const { return {bytes.begin(), bytes.end()}; }
+
+    ScratchDirectory beside, fallback;
     std::vector<std::uint8_t> bytes{0x00, 0x41, 0xff, 0x0a, 0x0d, 0x1a, 0x80};
     EditedFile file;
 };
 
-TEST_F(KeepEditsTest, TakesTheFirstFreeNameNeverOpeningWhatIsThere) {
+TEST(KeepEdits, TakesTheFirstFreeNameNeverOpeningWhatIsThere) {
     const struct {
         const char* what;
-        std::function<void(KeepEditsTest&)> before;
-        std::function<fs::path(const KeepEditsTest&)> expected;
+        std::function<void(const fs::path& beside, const fs::path& fallback)> before;
+        std::function<fs::path(const fs::path& beside, const fs::path& fallback)> expected;
+        std::function<void(const fs::path& beside, const fs::path& fallback)> checkAfter = {};
     } cases[] = {
-        {"nothing there", [](KeepEditsTest&) {},
-         [](const KeepEditsTest& test) { return test.beside / "fw.bin.hexpage-rescue"; }},
+        {"nothing there", [](const fs::path&, const fs::path&) {},
+         [](const fs::path& beside, const fs::path&) { return beside / "fw.bin.hexpage-rescue"; }},
         {"earlier rescues, a link and a FIFO in the way",
-         [](KeepEditsTest& test) {
-             std::ofstream(test.beside / "fw.bin.hexpage-rescue") << "older";
-             std::ofstream(test.beside / "fw.bin.hexpage-rescue.1") << "old";
-             fs::create_symlink(test.fallback / "target", test.beside / "fw.bin.hexpage-rescue.2");
-             ASSERT_EQ(mkfifo((test.beside / "fw.bin.hexpage-rescue.3").c_str(), 0600), 0);
+         [](const fs::path& beside, const fs::path& fallback) {
+             std::ofstream(beside / "fw.bin.hexpage-rescue") << "older";
+             std::ofstream(beside / "fw.bin.hexpage-rescue.1") << "old";
+             fs::create_symlink(fallback / "target", beside / "fw.bin.hexpage-rescue.2");
+             ASSERT_EQ(mkfifo((beside / "fw.bin.hexpage-rescue.3").c_str(), 0600), 0);
          },
-         [](const KeepEditsTest& test) { return test.beside / "fw.bin.hexpage-rescue.4"; }},
-        {"the file's directory gone", [](KeepEditsTest& test) { fs::remove_all(test.beside); },
-         [](const KeepEditsTest& test) { return test.fallback / "fw.bin.hexpage-rescue"; }},
+         [](const fs::path& beside, const fs::path&) { return beside / "fw.bin.hexpage-rescue.4"; },
+         [](const fs::path& beside, const fs::path& fallback) {
+             EXPECT_EQ(contentsOf(beside / "fw.bin.hexpage-rescue"), "older");
+             EXPECT_EQ(contentsOf(beside / "fw.bin.hexpage-rescue.1"), "old");
+             EXPECT_TRUE(fs::is_symlink(beside / "fw.bin.hexpage-rescue.2"));
+             EXPECT_FALSE(fs::exists(fallback / "target")) << "a link was followed";
+             EXPECT_TRUE(fs::is_fifo(beside / "fw.bin.hexpage-rescue.3"));
+         }},
+        {"the file's directory gone", [](const fs::path& beside, const fs::path&) { fs::remove_all(beside); },
+         [](const fs::path&, const fs::path& fallback) { return fallback / "fw.bin.hexpage-rescue"; }},
         {"the file's directory replaced by a link to another",
-         [](KeepEditsTest& test) {
-             fs::rename(test.beside, test.fallback / "moved");
-             fs::create_directory(test.fallback / "elsewhere");
-             fs::create_directory_symlink(test.fallback / "elsewhere", test.beside);
+         [](const fs::path& beside, const fs::path& fallback) {
+             fs::rename(beside, fallback / "moved");
+             fs::create_directory(fallback / "elsewhere");
+             fs::create_directory_symlink(fallback / "elsewhere", beside);
          },
-         [](const KeepEditsTest& test) { return test.fallback / "fw.bin.hexpage-rescue"; }},
+         [](const fs::path&, const fs::path& fallback) { return fallback / "fw.bin.hexpage-rescue"; },
+         [](const fs::path&, const fs::path& fallback) {
+             EXPECT_EQ(namesIn(fallback / "elsewhere"), std::vector<std::string>{}) << "a link put on the way was followed";
+         }},
         {"the file's directory gone, an earlier rescue in the fallback",
-         [](KeepEditsTest& test) {
-             fs::remove_all(test.beside);
-             std::ofstream(test.fallback / "fw.bin.hexpage-rescue") << "older";
+         [](const fs::path& beside, const fs::path& fallback) {
+             fs::remove_all(beside);
+             std::ofstream(fallback / "fw.bin.hexpage-rescue") << "older";
          },
-         [](const KeepEditsTest& test) { return test.fallback / "fw.bin.hexpage-rescue.1"; }},
+         [](const fs::path&, const fs::path& fallback) { return fallback / "fw.bin.hexpage-rescue.1"; },
+         [](const fs::path&, const fs::path& fallback) {
+             EXPECT_EQ(contentsOf(fallback / "fw.bin.hexpage-rescue"), "older");
+         }},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
-        TearDown();
-        SetUp();
-        row.before(*this);
-        const RescueResult result = keepEdits(file, {fallback.string()});
+        const EditsToKeep edits;
+        const fs::path& beside = edits.beside.path();
+        const fs::path& fallback = edits.fallback.path();
+        row.before(beside, fallback);
+        const RescueResult result = keepEdits(edits.file, {fallback.string()});
         ASSERT_TRUE(result.kept) << result.reason;
-        EXPECT_EQ(result.path, row.expected(*this).string());
-        EXPECT_EQ(read(result.path), std::string(bytes.begin(), bytes.end()));
+        EXPECT_EQ(result.path, row.expected(beside, fallback).string());
+        EXPECT_EQ(contentsOf(result.path), edits.kept());
         EXPECT_EQ(fs::status(result.path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_FALSE(partialLeftIn(beside) || partialLeftIn(fallback)) << "the passing name outlives the rescue";
-        if (fs::exists(fallback / "elsewhere")) {
-            EXPECT_EQ(namesIn(fallback / "elsewhere"), std::vector<std::string>{}) << "a link put on the way was followed";
-        }
-        if (fs::exists(beside / "fw.bin.hexpage-rescue.1")) {
-            EXPECT_EQ(read(beside / "fw.bin.hexpage-rescue"), "older");
-            EXPECT_EQ(read(beside / "fw.bin.hexpage-rescue.1"), "old");
-            EXPECT_TRUE(fs::is_symlink(beside / "fw.bin.hexpage-rescue.2"));
-            EXPECT_FALSE(fs::exists(fallback / "target")) << "a link was followed";
-            EXPECT_TRUE(fs::is_fifo(beside / "fw.bin.hexpage-rescue.3"));
-        }
+        if (row.checkAfter) row.checkAfter(beside, fallback);
     }
+}
+
+// The name a rescue of fw.bin takes where only its owner may write: the first, then numbered.
+std::string usualName(int number) {
+    return "fw.bin.hexpage-rescue" + (number == 0 ? "" : "." + std::to_string(number));
 }
 
 // Where others may write, names made there in advance must not block a rescue: it takes
 // a random name, and leaves every file already there as it was.
-TEST_F(KeepEditsTest, InADirectoryOthersMayWriteTheNameHasARandomPart) {
-    for (const bool usualNamesTaken : {false, true}) {
-        SCOPED_TRACE(usualNamesTaken ? "every usual name taken" : "nothing there");
-        TearDown();
-        SetUp();
+TEST(KeepEdits, InADirectoryOthersMayWriteTheNameHasARandomPart) {
+    const struct {
+        const char* what;
+        int namesTaken;  // the usual name and those numbered up to this one, planted before
+    } cases[] = {{"nothing there", -1}, {"every usual name taken", 999}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        const EditsToKeep edits;
+        const fs::path& beside = edits.beside.path();
         fs::permissions(beside, fs::perms::all | fs::perms::sticky_bit);
-        if (usualNamesTaken) {
-            std::ofstream(beside / "fw.bin.hexpage-rescue") << "planted";
-            for (int n = 1; n < 1000; ++n) std::ofstream(beside / ("fw.bin.hexpage-rescue." + std::to_string(n))) << "planted";
-        }
-        const RescueResult first = keepEdits(file, {fallback.string()});
-        const RescueResult second = keepEdits(file, {fallback.string()});
+        for (int n = 0; n <= row.namesTaken; ++n) std::ofstream(beside / usualName(n)) << "planted";
+        const RescueResult first = keepEdits(edits.file, {edits.fallback.path().string()});
+        const RescueResult second = keepEdits(edits.file, {edits.fallback.path().string()});
         for (const RescueResult& result : {first, second}) {
             ASSERT_TRUE(result.kept) << result.reason;
             const std::string name = fs::path(result.path).filename().string();
@@ -225,29 +222,22 @@ TEST_F(KeepEditsTest, InADirectoryOthersMayWriteTheNameHasARandomPart) {
                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", name.size() - 6),
                       std::string::npos)
                 << name;
-            EXPECT_EQ(read(result.path), std::string(bytes.begin(), bytes.end()));
+            EXPECT_EQ(contentsOf(result.path), edits.kept());
         }
         EXPECT_NE(first.path, second.path);
-        if (usualNamesTaken) {
-            EXPECT_EQ(read(beside / "fw.bin.hexpage-rescue"), "planted");
-            EXPECT_EQ(read(beside / "fw.bin.hexpage-rescue.999"), "planted");
+        for (int n = 0; n <= row.namesTaken; ++n) {
+            EXPECT_EQ(contentsOf(beside / usualName(n)), "planted") << usualName(n);
         }
+        EXPECT_EQ(namesIn(beside).size(), static_cast<std::size_t>(row.namesTaken + 4)) << "fw.bin, the planted, two rescues";
         EXPECT_FALSE(partialLeftIn(beside));
     }
 }
 
-// A file whose name is as long as a name may be still has its edits kept beside it, under
-// a name cut to fit; the result tells the whole path.
-TEST_F(KeepEditsTest, AFileWithTheLongestNameIsStillRescuedBesideIt) {
-    const std::string longest(255, 'n');
-    load(longest);
-    const RescueResult result = keepEdits(file, {fallback.string()});
-    ASSERT_TRUE(result.kept) << result.reason;
-    EXPECT_EQ(result.path, (beside / (longest.substr(0, 240) + ".hexpage-rescue")).string());
-    EXPECT_EQ(read(result.path), std::string(bytes.begin(), bytes.end()));
-}
-
-TEST_F(KeepEditsTest, NowhereToGoSaysWhyAndLeavesNoPartialFile) {
+TEST(KeepEdits, NowhereToGoSaysWhyAndLeavesNoPartialFile) {
+    const EditsToKeep edits;
+    const fs::path& beside = edits.beside.path();
+    const fs::path& fallback = edits.fallback.path();
+    const EditedFile& file = edits.file;
     {
         SCOPED_TRACE("both directories gone");
         fs::remove_all(beside);

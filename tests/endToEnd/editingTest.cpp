@@ -10,11 +10,6 @@ namespace {
 
 using namespace hexpageScreen;
 
-std::string withByte(std::string bytes, std::size_t offset, unsigned char value) {
-    bytes[offset] = static_cast<char>(value);
-    return bytes;
-}
-
 TEST(Editing, ValueReplacesTheByteUnderTheCursorAndSaveWritesIt) {
     const std::string original = fileOf(300);
     Hexpage run(original);
@@ -41,6 +36,7 @@ TEST(Editing, ValueReplacesTheByteUnderTheCursorAndSaveWritesIt) {
     screen.send(esc);
     EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
     EXPECT_EQ(run.file.bytes(), withByte(original, 18, 0xff));
+    EXPECT_EQ(rescuesIn(run.file.directory()), std::vector<std::string>{}) << "a save that worked leaves no rescue";
 }
 
 TEST(Editing, EscDropsUnsavedEdits) {

@@ -1,19 +1,17 @@
 // When hexpage cannot load a file, has no terminal, or cannot save: the message a person
 // is left with and where it stands, the exit status, the terminal handed back in its own
 // modes, a file that is never left shorter or half-replaced beyond what was really
-// written, and edits that a failed save would lose kept in a rescue file. Which files load and how saving treats them is the unit tests' business; here
-// is what only the running program shows.
+// written, and edits that a failed save would lose kept in a rescue file. Which files load
+// and how saving treats them is the unit tests' business; here is what only the running
+// program shows.
 #include "tests/endToEnd/hexpageScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <source_location>
 #include <string>
@@ -27,73 +25,42 @@ namespace fs = std::filesystem;
 
 constexpr uid_t nobody = 65534;
 
-testing::AssertionResult inputModesRestored(const TerminalSession& session) {
-    const termios modes = session.terminalModes();
-    if ((modes.c_lflag & ECHO) != 0 && (modes.c_lflag & ICANON) != 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the terminal was left without echo or line editing";
-}
-
-// Replaces the byte under the highlight on the first cell, so that whatever the test does
-// to the file next happens after the edit and before the save.
-void editFirstCell(TerminalSession& session, std::string_view hex,
-                   std::source_location caller = std::source_location::current()) {
-    enterValue(session, hex, caller);
-    EXPECT_TRUE(allOf(cellShows(session, 0, 0, hex), highlightAt(session, 0, 0)));
-}
-
-enum class Rescue { none, beside, notKept };
-
-SessionOptions opening(const fs::path& path) {
-    SessionOptions options;
-    options.args = {path.string()};
-    return options;
-}
-
 // What a failure with path adds on standard error; the paths here need no escapes.
 std::string errorLine(const fs::path& path, std::string_view reason) {
     return "hexpage: '" + path.string() + "': " + std::string(reason) + "\n";
 }
 
-TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
+// No rescue file anywhere hexpage could have put one.
+void expectNoRescue(const TempFile& file, const OwnRescueDirectories& fallbacks) {
+    EXPECT_EQ(rescuesIn(file.directory()), std::vector<std::string>{}) << "beside the file";
+    EXPECT_EQ(rescuesIn(fallbacks.home()), std::vector<std::string>{}) << "in HOME";
+    EXPECT_EQ(rescuesIn(fallbacks.temporary()), std::vector<std::string>{}) << "in TMPDIR";
+}
+
+// Each kind of file that cannot be loaded is the unit tests' business; here is one for
+// each message the program prints, and what only the running program shows: nothing but
+// the message, the status, the reason on standard error, the terminal as it was.
+TEST(Failures, WhatCannotStartSaysWhyDrawsNothingAndLeavesTheFile) {
     const std::string original = fileOf(4096);
-    // Fewer bytes arrive from a sysfs file than the size it reports; not every kernel has this one.
-    const std::string shortReader = "/sys/kernel/mm/transparent_hugepage/enabled";
+    // A sysfs file reports a size of 4096 and holds a few bytes; this one is on every kernel.
+    const std::string shortReader = "/sys/kernel/uevent_seqnum";
     // The 2 GiB file is sparse, so the boundary case costs no disk; nothing may be written into it.
     struct stat largeBefore{};
-    // Every failing save below follows one edit: the first byte becomes 41.
-    std::string edited = original;
-    edited[0] = '\x41';
 
-    struct Failure {
+    const struct {
         const char* what;
         std::function<SessionOptions(const TempFile&)> start;
-        // Empty: it fails before drawing anything. Otherwise what is done on the screen before s.
-        std::function<void(TerminalSession&, const TempFile&)> beforeSave;
-        // Failing at start: every byte written, as the terminal passes it on ("\n" becomes "\r\n").
-        // Failing to save: what stands at column 3 of line 21.
-        std::string message;
+        std::string output;  // every byte written, as the terminal passes it on ("\n" becomes "\r\n")
         int status;
         // Standard error, kept apart from the screen: the file and the reason, or nothing.
         std::function<std::string(const TempFile&)> standardError;
-        std::function<void(const TempFile&)> fileAfter = {};   // empty: the file as it was
-        // After a failed save, on the line below its message: where the edits were kept.
-        Rescue rescue = Rescue::none;
+        std::function<void(const TempFile&)> fileAfter = {};  // empty: the file as it was
     } failures[] = {
-        {"no argument", [](const TempFile&) { return SessionOptions{}; }, {}, "No input file specified\r\n", 2,
+        {"no argument", [](const TempFile&) { return SessionOptions{}; }, "No input file specified\r\n", 2,
          [](const TempFile&) { return ""; }},
-        {"a path that does not exist", [](const TempFile& file) { return opening(file.directory() / "missing"); }, {},
+        {"a path that does not exist", [](const TempFile& file) { return opening(file.directory() / "missing"); },
          "Invalid input file", 1,
          [](const TempFile& file) { return errorLine(file.directory() / "missing", "No such file or directory"); }},
-        {"a directory", [](const TempFile& file) { return opening(file.directory()); }, {}, "Invalid input file", 1,
-         [](const TempFile& file) { return errorLine(file.directory(), "Is a directory"); }},
-        {"a FIFO nobody writes to",  // a hang here, waiting for a writer, ends at the deadline
-         [](const TempFile& file) {
-             const fs::path fifo = file.directory() / "fifo";
-             EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-             return opening(fifo);
-         },
-         {}, "Invalid input file", 1,
-         [](const TempFile& file) { return errorLine(file.directory() / "fifo", "Not a regular file or device"); }},
         {"a file of 2 GiB",
          [&](const TempFile& file) {
              EXPECT_EQ(truncate(file.path().c_str(), 0), 0);
@@ -101,7 +68,7 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
              EXPECT_EQ(stat(file.path().c_str(), &largeBefore), 0);
              return opening(file.path());
          },
-         {}, "Input file is too large: hexpage edits files below 2 GiB\r\n", 1,
+         "Input file is too large: hexpage edits files below 2 GiB\r\n", 1,
          [](const TempFile& file) { return errorLine(file.path(), "File too large"); },
          [&](const TempFile& file) {
              struct stat largeAfter{};
@@ -109,9 +76,9 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
              EXPECT_EQ(largeAfter.st_size, largeBefore.st_size);
              EXPECT_EQ(largeAfter.st_blocks, largeBefore.st_blocks) << "nothing may be written into the file";
          }},
-        {"a file whose size cannot be taken", [](const TempFile&) { return opening("/proc/version"); }, {},
+        {"a file whose size cannot be taken", [](const TempFile&) { return opening("/proc/version"); },
          "malloc() error\r\n", 1, [](const TempFile&) { return errorLine("/proc/version", "Its size cannot be taken"); }},
-        {"a file that delivers fewer bytes than its size", [&](const TempFile&) { return opening(shortReader); }, {},
+        {"a file that delivers fewer bytes than its size", [&](const TempFile&) { return opening(shortReader); },
          "Readed input data size is not equal to file size\r\n", 1,
          [&](const TempFile&) { return errorLine(shortReader, "It holds more or fewer bytes than its size"); }},
         {"no terminal",  // without one no "\r" is added, and nothing meant for a screen may appear
@@ -120,7 +87,7 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
              options.controllingTerminal = false;
              return options;
          },
-         {}, "hexpage needs a terminal to read keys from\n", 1, [](const TempFile&) { return ""; }},
+         "hexpage needs a terminal to read keys from\n", 1, [](const TempFile&) { return ""; }},
         {"standard output redirected to a file",  // nothing reaches the terminal, and the file is left alone
          [](const TempFile& file) {
              SessionOptions options;
@@ -129,14 +96,56 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
                              (file.directory() / "out.txt").string()};
              return options;
          },
-         {}, "", 1, [](const TempFile&) { return "hexpage needs a terminal on standard output\n"; },
+         "", 1, [](const TempFile&) { return "hexpage needs a terminal on standard output\n"; },
          [&](const TempFile& file) {
              EXPECT_TRUE(fileHolds(file, original));
-             std::ifstream out(file.directory() / "out.txt", std::ios::binary);
-             const std::string written{std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>()};
-             EXPECT_EQ(written, "hexpage needs a terminal on standard output\n");
+             EXPECT_EQ(contentsOf(file.directory() / "out.txt"), "hexpage needs a terminal on standard output\n");
          }},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.what);
+        TempFile file(original);
+        const OwnRescueDirectories fallbacks;
+        const TempFile errors("", "standard-error");
+        SessionOptions options = failure.start(file);
+        options.standardErrorPath = errors.path().string();
+        TerminalSession session(options);
+        EXPECT_SCREEN(session, exitStatusIs(session, failure.status));
+        // Nothing else: no clear-screen, no colours, no frame drawn before the failure.
+        EXPECT_EQ(session.output(), failure.output);
+        EXPECT_EQ(errors.bytes(), failure.standardError(file));
+        expectNoRescue(file, fallbacks);
+        if (options.controllingTerminal) {
+            EXPECT_TRUE(lineModes(session));
+        }
+        if (failure.fileAfter)
+            failure.fileAfter(file);
+        else
+            EXPECT_TRUE(fileHolds(file, original));
+    }
+}
 
+// A save that fails: its message where the design prints it, status 1, the reason on
+// standard error, the terminal handed back in its own modes, a file that is never left
+// shorter or half-replaced beyond what was really written, and the edits kept in a rescue
+// file, or a line that says why they could not be.
+TEST(Failures, ASaveThatFailsSaysHowAndKeepsTheEdits) {
+    const std::string original = fileOf(4096);
+    // Every failing save below follows one edit: the first byte becomes 41.
+    const std::string edited = withByte(original, 0, 0x41);
+    enum class Rescue { beside, notKept };
+
+    const struct {
+        const char* what;
+        std::function<SessionOptions(const TempFile&)> start;
+        std::function<void(TerminalSession&, const TempFile&)> beforeSave;  // on the screen, after the first
+        std::string message;                                                 // at column 3 of line 21
+        // Standard error, kept apart from the screen: the file and the reason.
+        std::function<std::string(const TempFile&)> standardError;
+        std::function<void(const TempFile&)> fileAfter;  // empty: the file as it was
+        // On the line below the message: where the edits were kept, or that they were not.
+        Rescue rescue;
+    } failures[] = {
         {"saving onto a directory that replaced the file",
          [](const TempFile& file) { return opening(file.path()); },
          [](TerminalSession& session, const TempFile& file) {
@@ -144,7 +153,7 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
              fs::remove(file.path());
              fs::create_directory(file.path());
          },
-         "Error while writing to file", 1,
+         "Error while writing to file",
          [](const TempFile& file) { return errorLine(file.path(), "Replaced since it was loaded"); },
          [](const TempFile& file) {
              EXPECT_TRUE(fs::is_directory(file.path()));
@@ -158,7 +167,7 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
              fs::remove(file.path());
              EXPECT_EQ(mkfifo(file.path().c_str(), 0600), 0);
          },
-         "Error while writing to file", 1,
+         "Error while writing to file",
          [](const TempFile& file) { return errorLine(file.path(), "Replaced since it was loaded"); },
          [](const TempFile& file) { EXPECT_TRUE(fs::is_fifo(file.path())); },
          Rescue::beside},
@@ -177,7 +186,7 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
              editFirstCell(session, "41");
              fs::permissions(file.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          },
-         "Error while writing to file", 1,
+         "Error while writing to file",
          [](const TempFile& file) { return errorLine(file.path(), "Permission denied"); }, {}, Rescue::beside},
         {"a save stopped part way, as on a full disk or over a quota",
          [](const TempFile& file) {
@@ -193,7 +202,7 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
                  "page 10 is shown", std::source_location::current());
              editFirstCell(session, "5A");   // offset 1152, was 83
          },
-         "Data written size is not equal to size of file", 1,
+         "Data written size is not equal to size of file",
          [](const TempFile& file) { return errorLine(file.path(), "File too large"); },
          [&](const TempFile& file) {
              const std::string saved = file.bytes();
@@ -204,22 +213,18 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
          },
          Rescue::notKept},  // the limit refuses the rescue file everywhere, too
     };
-    for (const Failure& failure : failures) {
+    for (const auto& failure : failures) {
         SCOPED_TRACE(failure.what);
         TempFile file(original);
         const OwnRescueDirectories fallbacks;
         const TempFile errors("", "standard-error");
         SessionOptions options = failure.start(file);
         options.standardErrorPath = errors.path().string();
-        if (options.args == std::vector{shortReader} && !fs::exists(shortReader)) continue;
         TerminalSession session(options);
-        if (failure.beforeSave) {
-            requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn",
-                          std::source_location::current());
-            failure.beforeSave(session, file);
-            session.send("s");
-            EXPECT_SCREEN(session, textAt(session, 21, 3, failure.message));
-        }
+        requireFirstScreen(session);
+        failure.beforeSave(session, file);
+        session.send("s");
+        EXPECT_SCREEN(session, textAt(session, 21, 3, failure.message));
         switch (failure.rescue) {
         case Rescue::beside:
             EXPECT_SCREEN(session, textAt(session, 22, 1, "Edits kept in " + rescueBeside(file).string()));
@@ -227,48 +232,17 @@ TEST(Failures, MessageStatusModesAndTheFileLeftWhole) {
             break;
         case Rescue::notKept:
             EXPECT_SCREEN(session, textAt(session, 22, 1, "Edits not kept: "));
-            [[fallthrough]];
-        case Rescue::none:
-            EXPECT_EQ(rescuesIn(file.directory()), std::vector<std::string>{}) << "beside the file";
-            EXPECT_EQ(rescuesIn(fallbacks.home()), std::vector<std::string>{}) << "in HOME";
-            EXPECT_EQ(rescuesIn(fallbacks.temporary()), std::vector<std::string>{}) << "in TMPDIR";
+            expectNoRescue(file, fallbacks);
             break;
         }
-        EXPECT_SCREEN(session, exitStatusIs(session, failure.status));
+        EXPECT_SCREEN(session, exitStatusIs(session, 1));
         EXPECT_EQ(errors.bytes(), failure.standardError(file));
-        // Nothing else: no clear-screen, no colours, no frame drawn before the failure.
-        if (!failure.beforeSave) {
-            EXPECT_EQ(session.output(), failure.message);
-        }
-        if (options.controllingTerminal) {
-            EXPECT_TRUE(inputModesRestored(session));
-        }
+        EXPECT_TRUE(lineModes(session));
         if (failure.fileAfter)
             failure.fileAfter(file);
         else
             EXPECT_TRUE(fileHolds(file, original));
     }
-}
-
-// A key file deleted while it is edited must not come back readable by others.
-TEST(Failures, ADeletedFileIsSavedWithTheModeItWasLoadedWith) {
-    const std::string original = fileOf(300);
-    TempFile file(original);
-    fs::permissions(file.path(), fs::perms::owner_read | fs::perms::owner_write);
-    const mode_t umaskBefore = umask(0);  // the widest the program could be handed
-    TerminalSession session(opening(file.path()));
-    umask(umaskBefore);
-    requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn",
-                  std::source_location::current());
-    editFirstCell(session, "41");
-    fs::remove(file.path());
-    session.send("s" + esc);
-    EXPECT_SCREEN(session, exitStatusIs(session, 0));
-    EXPECT_EQ(fs::status(file.path()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-    std::string edited = original;
-    edited[0] = '\x41';
-    EXPECT_TRUE(fileHolds(file, edited));
-    EXPECT_EQ(rescuesIn(file.directory()), std::vector<std::string>{}) << "a save that worked leaves no rescue";
 }
 
 } // namespace
@@ -312,8 +286,7 @@ TEST(Failures, TheReasonShowsOnTheLineBelowWhatTheDesignPrints) {
          },
          {}, [](const TempFile&) { return std::vector<Line>{{1, 1, "hexpage needs a terminal on standard output"}}; },
          [](const TerminalSession&, const TempFile& file) {
-             std::ifstream out(file.directory() / "out.txt", std::ios::binary);
-             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), "hexpage needs a terminal on standard output\n");
+             EXPECT_EQ(contentsOf(file.directory() / "out.txt"), "hexpage needs a terminal on standard output\n");
          }},
         {"standard output and standard error redirected to one file",  // the message once, not twice
          [](const TempFile& file) {
@@ -326,8 +299,7 @@ TEST(Failures, TheReasonShowsOnTheLineBelowWhatTheDesignPrints) {
          {}, [](const TempFile&) { return std::vector<Line>{{1, 1, std::string(80, ' ')}}; },
          [](const TerminalSession& session, const TempFile& file) {
              EXPECT_EQ(session.output(), "");
-             std::ifstream out(file.directory() / "out.txt", std::ios::binary);
-             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), "hexpage needs a terminal on standard output\n");
+             EXPECT_EQ(contentsOf(file.directory() / "out.txt"), "hexpage needs a terminal on standard output\n");
          }},
         {"a failed save with edits to keep",
          [](const TempFile& file) { return opening(file.path()); },
@@ -358,8 +330,7 @@ TEST(Failures, TheReasonShowsOnTheLineBelowWhatTheDesignPrints) {
         const OwnRescueDirectories fallbacks;
         TerminalSession session(row.start(file));
         if (row.beforeSave) {
-            requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn",
-                          std::source_location::current());
+            requireFirstScreen(session);
             row.beforeSave(session, file);
             session.send("s");
         }

@@ -1,6 +1,9 @@
 // What the end-to-end tests know of hexpage's screen: where a cell stands, how each form
 // of cell looks in a real terminal, the keys as terminals send them, checks that say what
-// differs, and the two steps nearly every test takes: starting hexpage and entering a value.
+// differs (the screen, the terminal's modes, files and rescue files), and the steps nearly
+// every test takes: starting hexpage, waiting for its first screen, entering a value.
+// Written once for every end-to-end test: the Windows program's under Wine read the
+// terminal's own background as black and give a step longer, which these take as arguments.
 #pragma once
 
 #include "tests/endToEnd/screenWait.h"
@@ -8,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <termios.h>
+
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,8 +43,14 @@ inline int cellLine(int row) { return 2 * row + 3; }
 inline int inputLineColumn(std::string_view text) { return 3 + static_cast<int>(text.size()); }
 inline int cellColumn(int column) { return 4 * column + 5; }
 
+// How the terminal's own background is read. Wine's console sends black only after it has
+// sent another background on the line (it starts out taking its white on black for the
+// terminal's own colours), so under Wine the terminal's background may stand for black.
+enum class OwnBackground { asItIs, black };
+
 // How a cell is drawn: "data", "filler", "cursor" or "text", else a description of the colours.
-inline std::string formOf(const ScreenCell& cell) {
+inline std::string formOf(ScreenCell cell, OwnBackground ownBackground = OwnBackground::asItIs) {
+    if (ownBackground == OwnBackground::black && cell.background == defaultColour) cell.background = black;
     if (cell.bold || cell.reverse || cell.underline) return "styled";
     if (cell.background == black && cell.foreground == green) return "data";
     if (cell.background == black && cell.foreground == red) return "filler";
@@ -47,9 +60,10 @@ inline std::string formOf(const ScreenCell& cell) {
 }
 
 // The form of grid cell (row, column); both of its characters must share it.
-inline std::string cellForm(const TerminalSession& session, int row, int column) {
-    const std::string first = formOf(session.cell(cellLine(row), cellColumn(column)));
-    const std::string second = formOf(session.cell(cellLine(row), cellColumn(column) + 1));
+inline std::string cellForm(const TerminalSession& session, int row, int column,
+                            OwnBackground ownBackground = OwnBackground::asItIs) {
+    const std::string first = formOf(session.cell(cellLine(row), cellColumn(column)), ownBackground);
+    const std::string second = formOf(session.cell(cellLine(row), cellColumn(column) + 1), ownBackground);
     return first == second ? first : first + "/" + second;
 }
 
@@ -181,6 +195,44 @@ inline testing::AssertionResult promptShown(const TerminalSession& session) {
     return allOf(textAt(session, 21, 3, "Value: "), cursorAt(session, 10, 21));
 }
 
+// The terminal's modes: echo and line editing both on or both off, the signal keys on or
+// off, and, where lines are edited, Enter read as a line end.
+inline testing::AssertionResult modesAre(const TerminalSession& session, bool lineEditing, bool signalKeys,
+                                         std::string_view expected) {
+    const termios modes = session.terminalModes();
+    const bool echo = (modes.c_lflag & ECHO) != 0, canonical = (modes.c_lflag & ICANON) != 0;
+    const bool signals = (modes.c_lflag & ISIG) != 0, enterEndsLines = (modes.c_iflag & ICRNL) != 0;
+    if (echo == lineEditing && canonical == lineEditing && signals == signalKeys && (enterEndsLines || !lineEditing))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "terminal modes: expected " << expected << "; actual echo " << echo
+                                       << ", line editing " << canonical << ", signal keys " << signals
+                                       << ", Enter as a line end " << enterEndsLines;
+}
+
+// The modes a shell expects, and the ones hexpage found: what it must hand back however it ends.
+inline testing::AssertionResult lineModes(const TerminalSession& session) {
+    return modesAre(session, true, true, "echo, line editing, signal keys and Enter as a line end on");
+}
+// The key loop's: every key comes to hexpage as it is typed.
+inline testing::AssertionResult rawModes(const TerminalSession& session) {
+    return modesAre(session, false, false, "echo, line editing and signal keys off");
+}
+// At the prompt hexpage edits the line itself, and only the signal keys are the terminal's.
+inline testing::AssertionResult promptModes(const TerminalSession& session) {
+    return modesAre(session, false, true, "echo and line editing off, signal keys on");
+}
+
+// Every byte of a file, or nothing when there is none.
+inline std::string contentsOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::string withByte(std::string bytes, std::size_t offset, unsigned char value) {
+    bytes[offset] = static_cast<char>(value);
+    return bytes;
+}
+
 // The file holds exactly these bytes; otherwise where it first differs.
 inline testing::AssertionResult fileHolds(const TempFile& file, std::string_view expected) {
     const std::string actual = file.bytes();
@@ -201,13 +253,26 @@ inline std::string fileOf(std::size_t size) {
     return bytes;
 }
 
+// hexpage on this path alone, as a person starts it.
+inline SessionOptions opening(const std::filesystem::path& path) {
+    SessionOptions options;
+    options.args = {path.string()};
+    return options;
+}
+
+// Waits for the first screen; the test stops, with the screen, if it is never drawn.
+inline void requireFirstScreen(TerminalSession& session, std::chrono::milliseconds deadline = screenDeadline,
+                               std::source_location caller = std::source_location::current()) {
+    requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn", caller, deadline);
+}
+
 // hexpage started on a file of the given bytes, the file placed before any other
 // arguments. The test stops, with the screen, if the first screen is never drawn.
 struct Hexpage {
     explicit Hexpage(std::string_view bytes, SessionOptions options = {},
                      std::source_location caller = std::source_location::current())
         : file(bytes), session(withFile(std::move(options))) {
-        requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn", caller);
+        requireFirstScreen(session, screenDeadline, caller);
     }
     SessionOptions withFile(SessionOptions options) const {
         options.args.insert(options.args.begin(), file.path().string());
@@ -233,8 +298,7 @@ inline testing::AssertionResult rescueHolds(const std::filesystem::path& rescue,
         return testing::AssertionFailure() << "no rescue file " << rescue.string();
     if ((status.permissions() & fs::perms::all) != (fs::perms::owner_read | fs::perms::owner_write))
         return testing::AssertionFailure() << rescue.string() << " is open to more than its owner";
-    std::ifstream in(rescue, std::ios::binary);
-    const std::string actual{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string actual = contentsOf(rescue);
     if (actual == expected) return testing::AssertionSuccess();
     return testing::AssertionFailure() << rescue.string() << " holds " << actual.size() << " bytes, expected "
                                        << expected.size() << (actual.size() == expected.size() ? ", some differ" : "");
@@ -283,13 +347,27 @@ private:
 };
 
 // Types a value at the prompt as a person does: e, the prompt, the token and Enter, and
-// waits for the turn to end. The test stops, with the screen, at a step that never comes.
+// waits for the turn to end, each step within the deadline. The test stops, with the
+// screen, at a step that never comes.
 inline void enterValue(TerminalSession& session, std::string_view token,
+                       std::chrono::milliseconds deadline = screenDeadline,
                        std::source_location caller = std::source_location::current()) {
     session.send("e");
-    requireScreen(session, [&] { return promptShown(session); }, "the value prompt is shown", caller);
+    requireScreen(session, [&] { return promptShown(session); }, "the value prompt is shown", caller, deadline);
     session.send(std::string(token) + "\r");
-    requireScreen(session, [&] { return turnDone(session); }, "the turn ends after the value is entered", caller);
+    requireScreen(session, [&] { return turnDone(session); }, "the turn ends after the value is entered", caller,
+                  deadline);
+}
+
+// An edit made and not saved, on the first cell of the page, where the cursor stands after
+// a start or a page turn: whatever the test does next happens after the edit. The value is
+// two hex digits, shown in capitals.
+inline void editFirstCell(TerminalSession& session, std::string_view hex,
+                          std::source_location caller = std::source_location::current()) {
+    enterValue(session, hex, screenDeadline, caller);
+    std::string shown(hex);
+    std::transform(shown.begin(), shown.end(), shown.begin(), [](unsigned char c) { return std::toupper(c); });
+    EXPECT_TRUE(allOf(cellShows(session, 0, 0, shown), highlightAt(session, 0, 0)));
 }
 
 } // namespace hexpageScreen

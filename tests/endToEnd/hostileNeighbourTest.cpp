@@ -71,11 +71,6 @@ Owner ownerOf(const fs::path& path) {
     return {status.st_uid, status.st_gid};
 }
 
-std::string contentsOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class HostileNeighbour : public testing::Test {
 protected:
     void SetUp() override {
@@ -127,21 +122,14 @@ protected:
 
     // hexpage, as root, on the neighbour's file, with a value entered on the first cell.
     std::unique_ptr<TerminalSession> openEdited() const {
-        SessionOptions options;
-        options.args = {path.string()};
-        auto session = std::make_unique<TerminalSession>(options);
-        requireScreen(*session, [&] { return firstScreenDrawn(*session); }, "the first screen is drawn",
-                      std::source_location::current());
+        auto session = std::make_unique<TerminalSession>(opening(path));
+        requireFirstScreen(*session);
         enterValue(*session, "ee");
         return session;
     }
 
     const std::string original = fileOf(300);
-    const std::string edited = [this] {
-        std::string bytes = original;
-        bytes[0] = '\xee';
-        return bytes;
-    }();
+    const std::string edited = withByte(original, 0, 0xee);
     TempFile top{"", "placeholder"};
     fs::path home, directory, path;
     Owner neighbour{};

@@ -6,24 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
 using namespace hexpageScreen;
 
-std::string sampleBytes() {
-    std::ifstream file(HEXPAGE_SAMPLE, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 TEST(InstalledProgram, ShowsEveryPageOfTheSampleAndQuitsOnEsc) {
     const char* installed = std::getenv("HEXPAGE_INSTALLED");
     if (installed == nullptr || *installed == '\0') GTEST_SKIP() << "HEXPAGE_INSTALLED names no installed hexpage";
 
-    const std::string sample = sampleBytes();
+    const std::string sample = contentsOf(HEXPAGE_SAMPLE);
     ASSERT_EQ(sample.size(), 340u) << "the sample fills two pages and part of a third";
     SessionOptions options;
     options.program = installed;

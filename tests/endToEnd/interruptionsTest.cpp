@@ -10,46 +10,14 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <source_location>
-#include <sys/resource.h>
-#include <termios.h>
+#include <string>
+#include <vector>
 
 namespace {
 
 using namespace hexpageScreen;
 using namespace std::chrono_literals;
 
-
-testing::AssertionResult modesAre(const termios& modes, bool line, bool signalKeys, const char* name) {
-    const bool echo = (modes.c_lflag & ECHO) != 0, canonical = (modes.c_lflag & ICANON) != 0;
-    const bool signals = (modes.c_lflag & ISIG) != 0;
-    if (echo == line && canonical == line && signals == signalKeys) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "terminal modes: expected " << name << "; actual echo " << echo
-                                       << ", canonical " << canonical << ", signal keys " << signals;
-}
-
-// Echo and line editing on: the modes a shell expects, and the ones hexpage found.
-testing::AssertionResult lineModes(const termios& modes) {
-    return modesAre(modes, true, true, "echo and line editing on");
-}
-testing::AssertionResult rawModes(const termios& modes) {
-    return modesAre(modes, false, false, "echo, line editing and signal keys off");
-}
-// At the prompt hexpage edits the line itself, and only the signal keys are the terminal's.
-testing::AssertionResult promptModes(const termios& modes) {
-    return modesAre(modes, false, true, "echo and line editing off, signal keys on");
-}
-
-// An edit made and not saved: whatever ends hexpage now must not write it to the file.
-void editFirstByte(TerminalSession& screen, std::source_location caller = std::source_location::current()) {
-    enterValue(screen, "ee", caller);
-    EXPECT_TRUE(cellShows(screen, 0, 0, "EE"));
-}
-
-std::string withFirstByteEdited(std::string bytes) {
-    bytes[0] = '\xee';
-    return bytes;
-}
 
 TEST(Interruptions, EndingSignalsGiveBackTheModesSaveNothingAndKeepTheEdits) {
     const struct {
@@ -81,7 +49,7 @@ TEST(Interruptions, EndingSignalsGiveBackTheModesSaveNothingAndKeepTheEdits) {
         const std::string original = fileOf(300);
         Hexpage run(original);
         TerminalSession& screen = run.session;
-        editFirstByte(screen);
+        editFirstCell(screen, "ee");
         if (row.atPrompt) {
             screen.send(right + "e");
             ASSERT_SCREEN(screen, promptShown(screen));
@@ -93,17 +61,17 @@ TEST(Interruptions, EndingSignalsGiveBackTheModesSaveNothingAndKeepTheEdits) {
             screen.send(row.keys);
         }
         EXPECT_SCREEN(screen, exitStatusIs(screen, 128 + row.signal));
-        EXPECT_TRUE(lineModes(screen.terminalModes()));
+        EXPECT_TRUE(lineModes(screen));
         EXPECT_EQ(run.file.bytes(), original);
         EXPECT_TRUE(textAt(screen, 22, 1, "Edits kept in " + rescueBeside(run.file).string()));
-        EXPECT_TRUE(rescueHolds(rescueBeside(run.file), withFirstByteEdited(original)));
+        EXPECT_TRUE(rescueHolds(rescueBeside(run.file), withByte(original, 0, 0xee)));
     }
 }
 
 // Only bytes that differ from what was loaded or last saved count as edits to keep.
 TEST(Interruptions, OnlyEditsNotYetSavedAreKept) {
     const std::string original = fileOf(300);  // its first byte is 03
-    std::string edited = withFirstByteEdited(original);
+    const std::string edited = withByte(original, 0, 0xee);
     const struct {
         const char* name;
         std::function<void(Hexpage&)> steps;
@@ -112,14 +80,14 @@ TEST(Interruptions, OnlyEditsNotYetSavedAreKept) {
         {"the value the byte already had", [](Hexpage& run) { enterValue(run.session, "3"); }, std::nullopt},
         {"an edit saved",
          [&](Hexpage& run) {
-             editFirstByte(run.session);
+             editFirstCell(run.session, "ee");
              run.session.send("s");
              ASSERT_SCREEN(run.session, fileHolds(run.file, edited));
          },
          std::nullopt},
         {"an edit saved, then another",
          [&](Hexpage& run) {
-             editFirstByte(run.session);
+             editFirstCell(run.session, "ee");
              run.session.send("s");
              ASSERT_SCREEN(run.session, fileHolds(run.file, edited));
              run.session.send(right);
@@ -142,20 +110,41 @@ TEST(Interruptions, OnlyEditsNotYetSavedAreKept) {
     }
 }
 
+// How a fault signal ends hexpage: by that signal, handed on to the action that was there
+// before hexpage caught it. In a sanitizer build that action is AddressSanitizer's own for
+// the faults it reports (with its default options), which ends the program with its exit
+// status 1 after a report naming the signal; the others still end it by the signal.
+struct FaultEnding {
+    int status;
+    std::string report;  // in the output; empty: none looked for
+};
+
+FaultEnding faultEnding(int signal) {
+    const struct {
+        int signal;
+        const char* name;
+    } reported[] = {{SIGSEGV, "SEGV"}, {SIGBUS, "BUS"}, {SIGFPE, "FPE"}};
+    for (const auto& fault : reported)
+        if (HEXPAGE_SANITIZED && fault.signal == signal) return {1, std::string("AddressSanitizer: ") + fault.name};
+    return {128 + signal, ""};
+}
+
 // A fault or an abort may have corrupted memory: nothing is written, but the terminal
-// still gets its modes back. Under a sanitizer its own report ends the program.
+// still gets its modes back.
 TEST(Interruptions, FaultSignalsGiveBackTheModesAndWriteNothing) {
     for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) {
         SCOPED_TRACE(strsignal(signal));
         const std::string original = fileOf(300);
         Hexpage run(original);
         TerminalSession& screen = run.session;
-        editFirstByte(screen);
+        editFirstCell(screen, "ee");
         kill(screen.pid(), signal);
-        const std::optional<int> status = screen.waitExit();
-        ASSERT_TRUE(status.has_value()) << "still running" << screen.dump();
-        EXPECT_NE(*status, 0);
-        EXPECT_TRUE(lineModes(screen.terminalModes()));
+        const FaultEnding ending = faultEnding(signal);
+        EXPECT_SCREEN(screen, exitStatusIs(screen, ending.status));
+        if (!ending.report.empty()) {
+            EXPECT_NE(screen.output().find(ending.report), std::string::npos) << "no " << ending.report;
+        }
+        EXPECT_TRUE(lineModes(screen));
         EXPECT_EQ(run.file.bytes(), original);
         EXPECT_EQ(rescuesIn(run.file.directory()), std::vector<std::string>{});
         // What comes after (a report, the shell's prompt) in the terminal's own colours.
@@ -183,7 +172,7 @@ TEST(Interruptions, AnEndingSignalActsDespiteQueuedInput) {
             run.session.waitFor([&] { return std::filesystem::last_write_time(run.file.path()) != unsaved; }));
         kill(run.session.pid(), SIGTERM);
         EXPECT_SCREEN(run.session, exitStatusIs(run.session, 128 + SIGTERM));
-        EXPECT_TRUE(lineModes(run.session.terminalModes()));
+        EXPECT_TRUE(lineModes(run.session));
     }
     {
         SCOPED_TRACE("a value read from /dev/zero");
@@ -196,7 +185,7 @@ TEST(Interruptions, AnEndingSignalActsDespiteQueuedInput) {
                                          turnDone(run.session)));
         kill(run.session.pid(), SIGTERM);
         EXPECT_SCREEN(run.session, exitStatusIs(run.session, 128 + SIGTERM));
-        EXPECT_TRUE(lineModes(run.session.terminalModes()));
+        EXPECT_TRUE(lineModes(run.session));
         EXPECT_EQ(run.file.bytes(), original);
         EXPECT_TRUE(rescueHolds(rescueBeside(run.file), std::string(1, '\0') + original.substr(1)));
     }
@@ -209,7 +198,7 @@ TEST(Interruptions, AnEndingSignalActsWhileTheTerminalTakesNoOutput) {
     const std::string original = fileOf(10 * 128);
     Hexpage run(original);
     TerminalSession& screen = run.session;
-    editFirstByte(screen);
+    editFirstCell(screen, "ee");
 
     screen.pauseOutput();
     std::string turns;
@@ -222,9 +211,9 @@ TEST(Interruptions, AnEndingSignalActsWhileTheTerminalTakesNoOutput) {
 
     kill(screen.pid(), SIGTERM);
     EXPECT_SCREEN_WITHIN(screen, 2s, exitStatusIs(screen, 128 + SIGTERM));
-    EXPECT_TRUE(lineModes(screen.terminalModes()));
+    EXPECT_TRUE(lineModes(screen));
     EXPECT_EQ(run.file.bytes(), original);
-    EXPECT_TRUE(rescueHolds(rescueBeside(run.file), withFirstByteEdited(original)));
+    EXPECT_TRUE(rescueHolds(rescueBeside(run.file), withByte(original, 0, 0xee)));
 }
 
 TEST(Interruptions, ClosingTheTerminalEndsTheProgramAndLeavesTheFile) {
@@ -235,13 +224,13 @@ TEST(Interruptions, ClosingTheTerminalEndsTheProgramAndLeavesTheFile) {
         const std::string original = fileOf(300);
         Hexpage run(original, options);
         TerminalSession& screen = run.session;
-        editFirstByte(screen);
+        editFirstCell(screen, "ee");
         screen.closeMaster();
         // Gone at once, without spinning on a dead terminal; a hang-up signal sent by
         // someone while the terminal is still there is another matter (see above).
         EXPECT_SCREEN_WITHIN(screen, 2s, exitStatusIs(screen, 1));
         EXPECT_EQ(run.file.bytes(), original);
-        EXPECT_TRUE(rescueHolds(rescueBeside(run.file), withFirstByteEdited(original)));
+        EXPECT_TRUE(rescueHolds(rescueBeside(run.file), withByte(original, 0, 0xee)));
     }
 }
 
@@ -251,31 +240,31 @@ TEST(Interruptions, SuspendGivesBackTheModesAndResumeRestoresTheProgramsOwn) {
     const std::string original = fileOf(300);
     Hexpage run(original, options);
     TerminalSession& screen = run.session;
-    ASSERT_TRUE(rawModes(screen.terminalModes()));
+    ASSERT_TRUE(rawModes(screen));
 
     // From outside, while keys are read.
     kill(screen.programPid(), SIGTSTP);
     ASSERT_SCREEN(screen, screen.stopped());
-    EXPECT_TRUE(lineModes(screen.terminalModes()));
+    EXPECT_TRUE(lineModes(screen));
     kill(screen.programPid(), SIGCONT);
     ASSERT_SCREEN(screen, !screen.stopped());
-    ASSERT_SCREEN(screen, rawModes(screen.terminalModes()));
+    ASSERT_SCREEN(screen, rawModes(screen));
     screen.send(right);
     ASSERT_SCREEN(screen, highlightAt(screen, 0, 1));
 
     // Ctrl-Z at the prompt, where the signal keys are on.
     screen.send("e");
     ASSERT_SCREEN(screen, promptShown(screen));
-    EXPECT_TRUE(promptModes(screen.terminalModes()));
+    EXPECT_TRUE(promptModes(screen));
     screen.send("\x1a");
     ASSERT_SCREEN(screen, screen.stopped());
-    EXPECT_TRUE(lineModes(screen.terminalModes()));
+    EXPECT_TRUE(lineModes(screen));
     kill(screen.programPid(), SIGCONT);
     ASSERT_SCREEN(screen, !screen.stopped());
     // The program runs again before its handler has put the prompt's modes back.
-    ASSERT_SCREEN(screen, promptModes(screen.terminalModes())) << "still at the prompt";
+    ASSERT_SCREEN(screen, promptModes(screen)) << "still at the prompt";
     screen.send("42\r");
-    ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 1, "42"), rawModes(screen.terminalModes())));
+    ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 1, "42"), rawModes(screen)));
 
     screen.send("s" + esc);
     EXPECT_SCREEN(screen, exitStatusIs(screen, 0));

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <termios.h>
 #include <thread>
 
 namespace {
@@ -158,11 +157,7 @@ TEST(Keys, EscQuitsAtOnceAndGivesTheTerminalItsModesBack) {
 
         screen.send(quit);
         EXPECT_SCREEN_WITHIN(screen, 2s, exitStatusIs(screen, 0));
-        const termios modes = screen.terminalModes();
-        EXPECT_TRUE(modes.c_lflag & ECHO);
-        EXPECT_TRUE(modes.c_lflag & ICANON);
-        EXPECT_TRUE(modes.c_lflag & ISIG);
-        EXPECT_TRUE(modes.c_iflag & ICRNL);
+        EXPECT_TRUE(lineModes(screen));
         // The screen stays as it was, the cursor on the input line.
         EXPECT_TRUE(highlightAt(screen, 0, 1));
         EXPECT_EQ(statusLine(screen), "Page: 1   ");

@@ -10,7 +10,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -164,8 +163,7 @@ TEST(Prompt, APromptWaitingOnSilentInputCanBeLeftFromTheTerminal) {
     screen.send("\x03");
     EXPECT_SCREEN(screen, exitStatusIs(screen, 128 + SIGINT));
     EXPECT_TRUE(rescueHolds(rescueBeside(run.file), "\x41" + original.substr(1)));
-    const termios modes = screen.terminalModes();
-    EXPECT_TRUE((modes.c_lflag & ECHO) && (modes.c_lflag & ICANON)) << "the terminal's modes are back";
+    EXPECT_TRUE(lineModes(screen)) << "the terminal's modes are back";
 }
 
 } // namespace

@@ -147,20 +147,19 @@ TEST(Redraw, EveryResumeTakesTheModesAgainAndDrawsTheScreen) {
     screen.send(pageUp + down + right);
     ASSERT_SCREEN(screen, freshScreen(screen, threePages, 1, 1, 1));
 
-    termios lineModes = screen.terminalModes();
-    lineModes.c_lflag |= ICANON | ECHO | ISIG;
-    lineModes.c_iflag |= ICRNL;
+    termios shellModes = screen.terminalModes();
+    shellModes.c_lflag |= ICANON | ECHO | ISIG;
+    shellModes.c_iflag |= ICRNL;
     int column = 1;
     for (const int stop : {SIGTSTP, SIGSTOP}) {
         SCOPED_TRACE(strsignal(stop));
         kill(screen.programPid(), stop);
         ASSERT_SCREEN(screen, screen.stopped());
-        screen.setTerminalModes(lineModes);
+        screen.setTerminalModes(shellModes);
         putStaleText(screen);
         kill(screen.programPid(), SIGCONT);
         ASSERT_SCREEN(screen, freshScreen(screen, threePages, 1, 1, column));
-        const termios modes = screen.terminalModes();
-        EXPECT_FALSE(modes.c_lflag & (ICANON | ECHO | ISIG)) << "the program's own modes";
+        EXPECT_TRUE(rawModes(screen)) << "the program's own modes";
         // Keys act at once, one by one.
         screen.send(right);
         ++column;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,28 +30,14 @@ std::string screenText(const TerminalSession& session, int rows = 24) {
     return text;
 }
 
-testing::AssertionResult lineModes(const TerminalSession& session) {
-    const termios modes = session.terminalModes();
-    if ((modes.c_lflag & ECHO) != 0 && (modes.c_lflag & ICANON) != 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the terminal was left without echo or line editing";
-}
-
-std::string withFirstByte(std::string bytes, char first) {
-    bytes[0] = first;
-    return bytes;
-}
-
 // A name can hold any byte but the slash and NUL: here one that, printed raw, would clear
 // the screen, turn the text red, split the line and retitle the window.
 TEST(RescueFiles, ANameWithControlsIsShownEscapedAndChangesNothingOnScreen) {
     const std::string name = "fw\x1b[2J\x1b[31m\n\x1b]0;pwned\x07.bin";
     const std::string original = fileOf(300);
     TempFile file(original, name);
-    SessionOptions options;
-    options.args = {file.path().string()};
-    TerminalSession session(options);
-    requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn",
-                  std::source_location::current());
+    TerminalSession session(opening(file.path()));
+    requireFirstScreen(session);
     enterValue(session, "ee");
     kill(session.pid(), SIGTERM);
     EXPECT_SCREEN(session, exitStatusIs(session, 128 + SIGTERM));
@@ -70,15 +55,14 @@ TEST(RescueFiles, ANameWithControlsIsShownEscapedAndChangesNothingOnScreen) {
         EXPECT_TRUE(cell.foreground == defaultColour && cell.background == defaultColour)
             << "line 22, column " << column << ": " << formOf(cell);
     }
-    EXPECT_TRUE(rescueHolds(file.path().string() + ".hexpage-rescue", withFirstByte(original, '\xee')));
+    EXPECT_TRUE(rescueHolds(file.path().string() + ".hexpage-rescue", withByte(original, 0, 0xee)));
 }
 
 // The reason for a failure names the file in the same escapes, in quotes.
 TEST(RescueFiles, ANameWithControlsIsEscapedInTheReasonToo) {
     TempFile folder("", "placeholder");
     const TempFile errors("", "standard-error");
-    SessionOptions options;
-    options.args = {(folder.directory() / "a\nb\x1b[2J").string()};
+    SessionOptions options = opening(folder.directory() / "a\nb\x1b[2J");
     options.standardErrorPath = errors.path().string();
     TerminalSession session(options);
     EXPECT_SCREEN(session, exitStatusIs(session, 1));
@@ -94,17 +78,14 @@ TEST(RescueFiles, AFileWithTheLongestNameIsRescuedAndItsWholePathTold) {
     while (name.size() < 255) name += static_cast<char>('a' + name.size() % 26);
     const std::string original = fileOf(300);
     TempFile file(original, name);
-    SessionOptions options;
-    options.args = {file.path().string()};
-    TerminalSession session(options);
-    requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn",
-                  std::source_location::current());
+    TerminalSession session(opening(file.path()));
+    requireFirstScreen(session);
     enterValue(session, "ee");
     kill(session.pid(), SIGTERM);
     EXPECT_SCREEN(session, exitStatusIs(session, 128 + SIGTERM));
 
     const fs::path rescue = file.directory() / (name.substr(0, 240) + ".hexpage-rescue");
-    EXPECT_TRUE(rescueHolds(rescue, withFirstByte(original, '\xee')));
+    EXPECT_TRUE(rescueHolds(rescue, withByte(original, 0, 0xee)));
     EXPECT_NE(session.output().find("Edits kept in " + rescue.string() + "\r\n"), std::string::npos) << session.dump();
     EXPECT_NE(screenText(session).find("Edits kept in " + rescue.string()), std::string::npos) << session.dump();
 }
@@ -116,11 +97,8 @@ TEST(RescueFiles, AKillDuringALargeRescueLeavesNoShortRescueFileAndAUsableTermin
     constexpr std::uintmax_t size = std::uintmax_t{256} << 20;
     TempFile file("");
     fs::resize_file(file.path(), size);  // sparse: loading it costs no disk
-    SessionOptions options;
-    options.args = {file.path().string()};
-    TerminalSession session(options);
-    requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn",
-                  std::source_location::current());
+    TerminalSession session(opening(file.path()));
+    requireFirstScreen(session);
     enterValue(session, "ee");
 
     const auto partialFile = [&]() -> std::optional<fs::path> {
@@ -155,7 +133,7 @@ TEST(RescueFiles, AKillDuringALargeRescueLeavesNoShortRescueFileAndAUsableTermin
 // link elsewhere meanwhile changes nothing, and what takes that file's own place is refused.
 TEST(RescueFiles, ALinkNamedAtLoadStandsForTheFileItLedTo) {
     const std::string original = fileOf(300);
-    const std::string edited = withFirstByte(original, '\xee');
+    const std::string edited = withByte(original, 0, 0xee);
     const struct {
         const char* what;
         std::function<void(const fs::path& directory)> meanwhile;
@@ -182,18 +160,14 @@ TEST(RescueFiles, ALinkNamedAtLoadStandsForTheFileItLedTo) {
         const fs::path directory = file.directory();
         std::ofstream(directory / "other") << "other";
         fs::create_symlink("target", directory / "link");
-        SessionOptions options;
-        options.args = {(directory / "link").string()};
-        TerminalSession session(options);
-        requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn",
-                      std::source_location::current());
+        TerminalSession session(opening(directory / "link"));
+        requireFirstScreen(session);
         enterValue(session, "ee");
         row.meanwhile(directory);
         session.send("s" + esc);
         EXPECT_SCREEN(session, exitStatusIs(session, row.status));
         EXPECT_EQ(file.bytes(), row.target);
-        std::ifstream other(directory / "other", std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), row.other);
+        EXPECT_EQ(contentsOf(directory / "other"), row.other);
         if (row.rescued) {
             EXPECT_TRUE(textAt(session, 21, 3, "Error while writing to file"));
             EXPECT_TRUE(textAt(session, 22, 1, "Edits kept in " + (directory / "target.hexpage-rescue").string() + " "));

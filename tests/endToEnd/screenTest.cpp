@@ -8,8 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include <termios.h>
-
 namespace {
 
 using namespace hexpageScreen;
@@ -152,9 +150,14 @@ TEST(Screen, PageKeysTurnPagesAndPutTheCursorOnTheFirstCell) {
     // The last page: Page Up changes nothing; steps past the data are refused.
     screen.send(pageUp + right + right + down);
     screen.send("I"); // Page Up's code
-    ASSERT_TRUE(screen.settle()) << screen.dump();
+    // The prompt e opens changes nothing on the page: once it shows, the keys before it
+    // have all been read. Ctrl-D on its empty line goes back to the keys.
+    screen.send("e");
+    ASSERT_SCREEN(screen, promptShown(screen));
     EXPECT_EQ(statusLine(screen), "Page: 2   ");
     EXPECT_TRUE(highlightAt(screen, 0, 1));
+    screen.send("\x04");
+    ASSERT_SCREEN(screen, turnDone(screen));
 
     screen.send(pageDown);
     ASSERT_SCREEN(screen, allOf(statusIs(screen, "Page: 1   "), highlightAt(screen, 0, 0)));
@@ -197,8 +200,7 @@ TEST(Screen, ATerminalTooSmallGetsTheSizeNeededAndIsLeftAsItWas) {
         // Nothing cleared or coloured: the rest of the screen stands in the terminal's own colours.
         EXPECT_EQ(screen.cell(row.lines, row.columns).background, defaultColour);
         EXPECT_EQ(screen.cell(1, 1).foreground, defaultColour);
-        const termios modes = screen.terminalModes();
-        EXPECT_TRUE((modes.c_lflag & ECHO) && (modes.c_lflag & ICANON)) << "the terminal's modes are back";
+        EXPECT_TRUE(lineModes(screen)) << "the terminal's modes are back";
         EXPECT_EQ(file.bytes(), original);
     }
 

@@ -375,18 +375,6 @@ std::optional<int> TerminalSession::waitExit(milliseconds deadline) {
     }
 }
 
-bool TerminalSession::settle(milliseconds quiet, milliseconds limit) {
-    auto end = Clock::now() + limit;
-    auto lastArrival = Clock::now();
-    for (;;) {
-        auto now = Clock::now();
-        if (now - lastArrival >= quiet) return true;
-        if (now >= end) return false;
-        auto slice = std::min(std::chrono::duration_cast<milliseconds>(quiet - (now - lastArrival)), remaining(end));
-        if (pump(std::max(slice, milliseconds(1)))) lastArrival = Clock::now();
-    }
-}
-
 void TerminalSession::checkPosition(int line, int column) const {
     if (line < 1 || line > options_.rows || column < 1 || column > options_.columns)
         throw std::out_of_range("no cell at line " + std::to_string(line) + ", column " + std::to_string(column));

@@ -84,9 +84,6 @@ public:
     bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline = std::chrono::seconds(10));
     // Exit status, or 128 + signal number as a shell reports it; nullopt at the deadline.
     std::optional<int> waitExit(std::chrono::milliseconds deadline = std::chrono::seconds(10));
-    // Until nothing has arrived for `quiet`; false if the output never paused within `limit`.
-    bool settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(150),
-                std::chrono::milliseconds limit = std::chrono::seconds(5));
 
     // Screen coordinates are 1-based, as in the escape sequences.
     std::string text(int line, int column, int length) const;

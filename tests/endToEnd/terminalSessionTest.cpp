@@ -111,10 +111,9 @@ TEST(TerminalSession, WaitsKeepTheirDeadlines) {
     const struct {
         const char* name;
         const char* script;
-        bool settles;
     } table[] = {
-        {"silent", "sleep 30", true},
-        {"chatty", "while :; do echo tick; sleep 0.01; done", false},
+        {"silent", "sleep 30"},
+        {"chatty", "while :; do echo tick; sleep 0.01; done"},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
@@ -134,10 +133,6 @@ TEST(TerminalSession, WaitsKeepTheirDeadlines) {
             waited = std::chrono::steady_clock::now() - start;
             EXPECT_GE(waited, 300ms);
             EXPECT_LT(waited, 1300ms);
-
-            start = std::chrono::steady_clock::now();
-            EXPECT_EQ(session.settle(100ms, 400ms), row.settles);
-            EXPECT_LT(std::chrono::steady_clock::now() - start, 1400ms);
         }
         errno = 0;
         EXPECT_EQ(kill(child, 0), -1) << "the child is still there";

@@ -2,7 +2,7 @@
 // turning pages, entering values and saving.
 #pragma once
 
-#include "editor/fileBuffer.h"
+#include "editor/files/fileBuffer.h"
 
 #include <cstdint>
 #include <string_view>

@@ -9,11 +9,11 @@
 #include "console/terminal/terminal.h"
 #include "editor/commandLine.h"
 #include "editor/diagnostic.h"
-#include "editor/fileBuffer.h"
-#include "editor/fileSystem.h"
+#include "editor/files/fileBuffer.h"
+#include "editor/files/fileSystem.h"
 #include "editor/keyLoop.h"
 #include "editor/nameQuoting.h"
-#include "editor/rescue.h"
+#include "editor/files/rescue.h"
 #include "editor/screen.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "editor/cursorModel.h"
-#include "editor/fileBuffer.h"
+#include "editor/files/fileBuffer.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editor/cursorModel.h"
-#include "editor/fileBuffer.h"
+#include "editor/files/fileBuffer.h"
 #include "editor/screen.h"
 
 #include <cstddef>

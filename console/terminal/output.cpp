@@ -13,7 +13,6 @@
 
 #include "console/terminal/terminal.h"
 
-#include "console/terminal/backend.h"
 #include "console/terminal/keys.h"
 #include "console/terminal/outputTesting.h"
 

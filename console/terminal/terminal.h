@@ -1,7 +1,9 @@
-// The terminal under the console primitives: one output buffer sent to standard output,
-// the escape sequences that move the cursor, colour text and clear the screen, the key
-// read from the controlling terminal, and the token read from standard input. The key
-// read delivers the key stream described in keys.h.
+// The terminal layer's whole contract: what the console primitives and the editor may
+// ask of the terminal, and what each system's backend supplies to the code every system
+// shares. One buffer collects the output (output.cpp) and the token read's rules are
+// shared (tokenScanner); the backend (posix/ or windows/, chosen at build time) sends the
+// bytes, reads keys and tokens, and keeps the terminal's modes and signals. The key read
+// delivers the key stream described in keys.h.
 #pragma once
 
 #include "console/terminal/keys.h"
@@ -120,3 +122,26 @@ int endingSignal();
 // Ends the process by the default action of signal number, so that its parent sees the
 // status that signal conventionally gives. Returns only if that action does not end it.
 void endBySignal(int number);
+
+// ---- What each backend supplies to the shared output ---------------------------------
+// Used only inside the terminal layer.
+
+// Sends bytes to standard output, in as few writes as it accepts (one, normally), and
+// returns when all are sent or the output has gone away, which drops what is left.
+void sendToTerminal(std::string_view bytes);
+
+// The screen a clear must also write blank cell by cell: the terminal's size where its
+// erase may leave the default background, 0 by 0 where the erase itself paints every
+// cell in the colours selected.
+TerminalSize sizeToPaintOnClear();
+
+// ---- What the shared output offers the backends ----------------------------------------
+
+// Sends the pending output once it has grown past what one write should carry: a key read
+// that lets output gather while keys are queued calls it between keys, so that a burst
+// that never lets the read wait cannot grow the output without bound.
+void flushWhenFull();
+
+// What terminalDefaultColors sends, for a backend that must send it itself, in a signal
+// handler.
+std::string_view defaultColorsSequence();

@@ -1,10 +1,6 @@
 #include "console/terminal/tokenScanner.h"
 
-#include "console/terminal/backend.h"
-
 namespace {
-
-TokenInput standardInput;
 
 bool isTokenSpace(unsigned char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
 
@@ -49,8 +45,4 @@ TokenRead scanToken(TokenInput& input, PromptInput& prompt, InputSupply supply, 
         ++token.scanned;
         ++input.start;
     }
-}
-
-TokenRead scanToken(PromptInput& prompt, char* text, std::size_t capacity) {
-    return scanToken(standardInput, prompt, readStandardInput, text, capacity);
 }

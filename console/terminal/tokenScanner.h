@@ -1,6 +1,6 @@
 // The token read's scanning, the same on every system: white space skipped, one token
-// taken, the rest of a longer token dropped. Each terminal backend supplies the bytes
-// (readStandardInput, in backend.h).
+// taken, the rest of a longer token dropped. Each terminal backend keeps the input, and
+// says where its bytes come from (an InputSupply) on each read.
 #pragma once
 
 #include "console/terminal/terminal.h"
@@ -24,7 +24,8 @@ struct Supplied {
 using InputSupply = Supplied (*)(LineEditor& line, unsigned char* bytes, std::size_t capacity);
 
 // Input buffered by hand so that end of input is never sticky: at a terminal, Ctrl-D
-// ends one token read and the next read asks the supply again.
+// ends one token read and the next read asks the supply again. What follows a token is
+// the next read's, so the backend keeps this from one prompt to the next.
 struct TokenInput {
     unsigned char bytes[4096];
     std::size_t start = 0;
@@ -37,6 +38,3 @@ struct TokenInput {
 // call; the supply is asked only when input holds nothing more, so a token whose line end
 // came with it takes nothing beyond. The prompt's token progress is kept in prompt.
 TokenRead scanToken(TokenInput& input, PromptInput& prompt, InputSupply supply, char* text, std::size_t capacity);
-
-// The same on standard input.
-TokenRead scanToken(PromptInput& prompt, char* text, std::size_t capacity);

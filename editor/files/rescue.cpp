@@ -1,6 +1,6 @@
-#include "editor/rescue.h"
+#include "editor/files/rescue.h"
 
-#include "editor/fileSystem.h"
+#include "editor/files/fileSystem.h"
 #include "editor/nameQuoting.h"
 
 #include <cerrno>

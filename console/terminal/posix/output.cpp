@@ -1,9 +1,8 @@
 // The POSIX backend's way out: the collected output (see output.cpp) written to the
 // screen's descriptor (see descriptorsPosix.cpp).
 
-#include "console/terminal/backend.h"
 
-#include "console/terminal/posix.h"
+#include "console/terminal/posix/posix.h"
 
 #include <cerrno>
 

@@ -2,8 +2,8 @@
 // for transparent huge pages and a large file is read in two halves at once: faulting in
 // and zeroing a gigabyte of 4 KiB pages on one core, not the copy, is what keeps a large
 // file from the screen.
-#include "editor/bulkReadPosix.h"
-#include "editor/fileSystem.h"
+#include "editor/files/bulkReadPosix.h"
+#include "editor/files/fileSystem.h"
 
 #include <cerrno>
 

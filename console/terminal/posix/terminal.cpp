@@ -3,7 +3,7 @@
 
 #include "console/terminal/terminal.h"
 
-#include "console/terminal/posix.h"
+#include "console/terminal/posix/posix.h"
 
 #include <unistd.h>
 

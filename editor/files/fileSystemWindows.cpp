@@ -1,7 +1,7 @@
 // File access on Windows, through the C runtime's descriptors. Every open names binary
 // mode, since the runtime would otherwise change line ends in the data, and keeps the
 // descriptor from child processes.
-#include "editor/fileSystem.h"
+#include "editor/files/fileSystem.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "editor/fileBuffer.h"
+#include "editor/files/fileBuffer.h"
 
 #include "tests/editor/scratchDirectory.h"
 

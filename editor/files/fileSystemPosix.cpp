@@ -1,8 +1,8 @@
 // File access on POSIX systems.
-#include "editor/fileSystem.h"
+#include "editor/files/fileSystem.h"
 
-#include "editor/bulkReadPosix.h"
-#include "editor/directoryPosix.h"
+#include "editor/files/bulkReadPosix.h"
+#include "editor/files/directoryPosix.h"
 
 #include <cerrno>
 #include <cstdlib>

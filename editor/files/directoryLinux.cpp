@@ -1,6 +1,6 @@
 // On Linux a directory may be opened only as a place (O_PATH): a directory that may be
 // searched but not listed serves as well as any.
-#include "editor/directoryPosix.h"
+#include "editor/files/directoryPosix.h"
 
 #include <fcntl.h>
 

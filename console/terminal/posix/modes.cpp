@@ -3,7 +3,7 @@
 // is opened in descriptorsPosix.cpp, and the signals that call for the modes to be given
 // back and taken again are caught in signalsPosix.cpp.
 
-#include "console/terminal/posix.h"
+#include "console/terminal/posix/posix.h"
 
 #include <csignal>
 

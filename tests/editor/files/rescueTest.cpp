@@ -1,4 +1,4 @@
-#include "editor/rescue.h"
+#include "editor/files/rescue.h"
 
 #include "tests/editor/scratchDirectory.h"
 

@@ -1,7 +1,7 @@
 // The block a file is loaded into, and the read of a regular file, on POSIX systems other
 // than Linux: the plain allocation and a single read.
-#include "editor/bulkReadPosix.h"
-#include "editor/fileSystem.h"
+#include "editor/files/bulkReadPosix.h"
+#include "editor/files/fileSystem.h"
 
 #include <new>
 

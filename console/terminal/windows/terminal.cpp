@@ -14,7 +14,6 @@
 
 #include "console/terminal/terminal.h"
 
-#include "console/terminal/backend.h"
 #include "console/terminal/consoleKeyEvents.h"
 #include "console/terminal/consoleSequences.h"
 #include "console/terminal/tokenScanner.h"
@@ -102,9 +101,11 @@ void drawOnConsole(std::string_view text) {
     }
 }
 
-} // namespace
+// Standard input read for tokens and not yet taken: what followed the last token.
+TokenInput tokenInput;
 
-// The console's own line input edits the line, so the line editor is not used.
+// Standard input, a line at a time at the console. The console's own line input edits
+// the line, so the line editor is not used.
 Supplied readStandardInput(LineEditor&, unsigned char* bytes, std::size_t capacity) {
     const HANDLE standardInput = GetStdHandle(STD_INPUT_HANDLE);
     if (standardInput == nullptr || standardInput == INVALID_HANDLE_VALUE) return {Supply::ended, 0};
@@ -114,6 +115,8 @@ Supplied readStandardInput(LineEditor&, unsigned char* bytes, std::size_t capaci
     }
     return {Supply::bytes, count};
 }
+
+} // namespace
 
 // ---- Output -------------------------------------------------------------------------
 
@@ -194,7 +197,7 @@ TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity) {
     if (lineEdited) setInputModes(originalInputModes | lineInputModes);
     terminalFlush();
 
-    const TokenRead read = scanToken(prompt, text, capacity);
+    const TokenRead read = scanToken(tokenInput, prompt, readStandardInput, text, capacity);
 
     if (lineEdited) setInputModes(rawInputModes());
     return read;

@@ -3,7 +3,7 @@
 // what happened, and the file buffer, shared by every system, takes it from there.
 #pragma once
 
-#include "editor/pathRules.h"
+#include "editor/files/pathRules.h"
 
 #include <cstddef>
 #include <cstdint>

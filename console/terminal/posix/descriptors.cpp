@@ -8,7 +8,7 @@
 // client, a frozen window, flow control) leaves the program free to wait for room with
 // the ending signals let through, as the key read waits for keys.
 
-#include "console/terminal/posix.h"
+#include "console/terminal/posix/posix.h"
 
 #include <fcntl.h>
 #include <limits.h>

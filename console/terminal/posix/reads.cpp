@@ -1,5 +1,7 @@
 // The POSIX backend's reads: the key read from the controlling terminal and the bytes of
-// the token read (see tokenScanner).
+// the token read (see tokenScanner), which come from one of two supplies, chosen on each
+// read: the line edited here when standard input is the terminal, standard input as it
+// is otherwise.
 //
 // What the terminal has queued is read at once, in one call, into one queue here, and
 // both reads take their bytes from it: a burst of keys costs one read, not one a key, and
@@ -16,10 +18,9 @@
 
 #include "console/terminal/terminal.h"
 
-#include "console/terminal/backend.h"
 #include "console/terminal/keyDecoder.h"
 #include "console/terminal/lineEditor.h"
-#include "console/terminal/posix.h"
+#include "console/terminal/posix/posix.h"
 #include "console/terminal/tokenScanner.h"
 
 #include <algorithm>
@@ -45,12 +46,12 @@ struct TypedBytes {
 };
 TypedBytes typed;
 
+// Standard input read for tokens and not yet taken: what followed the last token.
+TokenInput tokenInput;
+
 KeyDecoder keyDecoder;
 KeyBytes pendingKey;
 int pendingKeyIndex = 0;
-
-// Set for the length of a token read that edits its line here.
-bool tokenLineEdited = false;
 
 enum class Refill { some, none, gone };
 
@@ -163,8 +164,9 @@ Watch waitWatchingTheTerminal() {
     }
 }
 
-// Standard input when it is not the terminal: a file, a pipe, another terminal.
-Supplied readRedirectedInput(unsigned char* bytes, std::size_t capacity) {
+// Standard input when it is not the terminal: a file, a pipe, another terminal. No line is
+// edited here.
+Supplied readRedirectedInput(LineEditor&, unsigned char* bytes, std::size_t capacity) {
     // Input at hand is taken without sending the screen first.
     pollfd request{STDIN_FILENO, POLLIN, 0};
     const Wait wait = waitFor(&request, 1, 0, Redraw::endsWait);
@@ -185,10 +187,6 @@ Supplied readRedirectedInput(unsigned char* bytes, std::size_t capacity) {
 
 } // namespace
 
-Supplied readStandardInput(LineEditor& line, unsigned char* bytes, std::size_t capacity) {
-    return tokenLineEdited ? readEditedLine(line, bytes, capacity) : readRedirectedInput(bytes, capacity);
-}
-
 int readKeyByte() {
     // The code of an extended key completes the key already read; a signal acts before
     // the next one (see readKey).
@@ -206,10 +204,10 @@ int readKeyByte() {
 TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity) {
     // Our modes before the prompt shows, so that what is typed once it is seen is echoed.
     enterTokenModes();
-    tokenLineEdited = standardInputIsTheTerminal();
     prompt.line.keys = lineEditingKeys();
+    const InputSupply supply = standardInputIsTheTerminal() ? readEditedLine : readRedirectedInput;
 
-    const TokenRead read = scanToken(prompt, text, capacity);
+    const TokenRead read = scanToken(tokenInput, prompt, supply, text, capacity);
 
     leaveTokenModes();
     // A token cut off by a signal is not a token: nothing typed so far may be stored.

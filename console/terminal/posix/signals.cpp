@@ -25,8 +25,7 @@
 
 #include "console/terminal/terminal.h"
 
-#include "console/terminal/backend.h"
-#include "console/terminal/posix.h"
+#include "console/terminal/posix/posix.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,6 +1,6 @@
-#include "editor/fileBuffer.h"
+#include "editor/files/fileBuffer.h"
 
-#include "editor/fileSystem.h"
+#include "editor/files/fileSystem.h"
 
 #include <cerrno>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // Elsewhere a directory is opened for reading, which needs leave to list it.
-#include "editor/directoryPosix.h"
+#include "editor/files/directoryPosix.h"
 
 #include <fcntl.h>
 

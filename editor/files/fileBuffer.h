@@ -2,7 +2,7 @@
 // report what happened; the caller writes the message.
 #pragma once
 
-#include "editor/fileSystem.h"
+#include "editor/files/fileSystem.h"
 
 #include <cstdint>
 #include <string>

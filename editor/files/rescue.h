@@ -11,8 +11,8 @@
 // whole would be too long for the directory.
 #pragma once
 
-#include "editor/fileBuffer.h"
-#include "editor/pathRules.h"
+#include "editor/files/fileBuffer.h"
+#include "editor/files/pathRules.h"
 
 #include <cstddef>
 #include <string>

@@ -15,7 +15,7 @@ constexpr std::int32_t lastRow = rowsPerPage - 1;
 constexpr std::int32_t lastColumn = bytesPerRow - 1;
 
 void placeCursor(CursorModel& cursor, const EditedFile& file) {
-    cursor.cursorOffset = setCursor(cursor.page, cursor.row, cursor.column, file.fileBuffer, file.fileSize);
+    cursor.cursorOffset = setCursor(cursor.page, cursor.row, cursor.column, file.fileBuffer.get(), file.fileSize);
 }
 
 // A step right or down: taken when the candidate cell holds data; otherwise refused,
@@ -26,7 +26,7 @@ void stepForward(CursorModel& cursor, const EditedFile& file, std::int32_t& coor
     if (checkMove(cursor.cursorOffset + stride, file.fileSize) == 0) {
         ++coordinate;
     } else {
-        printPage(cursor.page, file.fileBuffer, file.fileSize);
+        printPage(cursor.page, file.fileBuffer.get(), file.fileSize);
     }
     placeCursor(cursor, file);
 }
@@ -41,7 +41,7 @@ void stepBack(CursorModel& cursor, const EditedFile& file, std::int32_t& coordin
 void nextPage(CursorModel& cursor, const EditedFile& file, std::int32_t pages) {
     if (cursor.page + 1 >= pages) return;
     ++cursor.page;
-    printPage(cursor.page, file.fileBuffer, file.fileSize);
+    printPage(cursor.page, file.fileBuffer.get(), file.fileSize);
     cursor.row = 0;
     cursor.column = 0;
     placeCursor(cursor, file);
@@ -51,7 +51,7 @@ void nextPage(CursorModel& cursor, const EditedFile& file, std::int32_t pages) {
 void previousPage(CursorModel& cursor, const EditedFile& file) {
     if (cursor.page > 0) {
         --cursor.page;
-        printPage(cursor.page, file.fileBuffer, file.fileSize);
+        printPage(cursor.page, file.fileBuffer.get(), file.fileSize);
     }
     cursor.row = 0;
     cursor.column = 0;

@@ -39,10 +39,10 @@ void tellWhy(const char* path, const Failure& failure, bool outputEndedLine) {
     writeDiagnostic(diagnosticLine(path, describe(failure), !outputEndedLine && standardErrorSharesOutput()));
 }
 
-// The terminal cannot show the screen: it gets its modes back before the word why.
-int refuseTerminal(EditedFile& file, std::string_view message) {
+// The terminal cannot show the screen: it gets its modes back before the message that
+// says why, so that the message reads as any other line.
+int refuseTerminal(std::string_view message) {
     terminalRestore();
-    releaseFile(file);
     return fail(message, 1);
 }
 
@@ -72,24 +72,21 @@ int main(int argc, char** argv) {
         tellWhy(argv[1], loaded.failure, endsLine(message));
         return 1;
     }
-    if (!terminalOpen()) {
-        releaseFile(file);
-        return fail(noTerminalMessage, 1);
-    }
+    if (!terminalOpen()) return fail(noTerminalMessage, 1);
     // Drawn into a file, the screen would be invisible while s still saved. The file may
     // be read only later, so the terminal is told as well.
     if (!outputIsTerminal()) {
         if (!standardErrorSharesOutput()) writeDiagnostic(noOutputTerminalMessage);
-        return refuseTerminal(file, noOutputTerminalMessage);
+        return refuseTerminal(noOutputTerminalMessage);
     }
     // Rows would wrap and the prompt land in the grid.
     if (const TerminalSize size = terminalSize(); !screenFits(size.columns, size.lines)) {
-        return refuseTerminal(file, sizeNeededMessage() + "\n");
+        return refuseTerminal(sizeNeededMessage() + "\n");
     }
 
     screenInit();
-    printPage(0, file.fileBuffer, file.fileSize);
-    setCursor(0, 0, 0, file.fileBuffer, file.fileSize);
+    printPage(0, file.fileBuffer.get(), file.fileSize);
+    setCursor(0, 0, 0, file.fileBuffer.get(), file.fileSize);
     const std::int32_t pages = pageCount(file.fileSize);
     // With no positioning of its own it lands where the first highlight left the cursor,
     // right behind the first cell, and stands there until that part of the page is drawn
@@ -102,14 +99,13 @@ int main(int argc, char** argv) {
     // meanwhile leaves a usable terminal.
     terminalRestore();
     bool outputEndedLine = endsLine(end.message);
-    // Esc is the user's say that the edits may go.
+    // Esc is the one end the user chose knowing the edits were not saved: they go with it.
     if (end.status != 0 && file.unsavedEdits) {
         rescueEdits(file, end.message);
         outputEndedLine = true;
     }
     terminalFlush();
     if (!end.message.empty()) tellWhy(file.path, end.failure, outputEndedLine);
-    releaseFile(file);
     if (const int signal = endingSignal()) endBySignal(signal);
     return end.status;
 }

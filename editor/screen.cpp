@@ -39,8 +39,8 @@ Redrawn redrawScreen(const EditedFile& file, const CursorModel& cursor) {
         }
     }
     screenInit();
-    printPage(cursor.page, file.fileBuffer, file.fileSize);
-    setCursor(cursor.page, cursor.row, cursor.column, file.fileBuffer, file.fileSize);
+    printPage(cursor.page, file.fileBuffer.get(), file.fileSize);
+    setCursor(cursor.page, cursor.row, cursor.column, file.fileBuffer.get(), file.fileSize);
     drawStatusLine(cursor.page);
     return Redrawn::drawn;
 }

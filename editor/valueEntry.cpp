@@ -75,10 +75,10 @@ Redrawn valueEntry(char* valueText, EditedFile& file, const CursorModel& cursor)
     }
     if (read == TokenRead::token && file.fileSize > 0) {
         const std::uint8_t before = file.fileBuffer[cursor.cursorOffset];
-        setValue(valueText, file.fileBuffer, cursor.cursorOffset);
+        setValue(valueText, file.fileBuffer.get(), cursor.cursorOffset);
         if (file.fileBuffer[cursor.cursorOffset] != before) file.unsavedEdits = true;
     }
-    printPage(cursor.page, file.fileBuffer, file.fileSize);
-    setCursor(cursor.page, cursor.row, cursor.column, file.fileBuffer, file.fileSize);
+    printPage(cursor.page, file.fileBuffer.get(), file.fileSize);
+    setCursor(cursor.page, cursor.row, cursor.column, file.fileBuffer.get(), file.fileSize);
     return Redrawn::drawn;
 }

@@ -2,8 +2,8 @@
 // for transparent huge pages and a large file is read in two halves at once: faulting in
 // and zeroing a gigabyte of 4 KiB pages on one core, not the copy, is what keeps a large
 // file from the screen.
-#include "editor/files/bulkReadPosix.h"
 #include "editor/files/fileSystem.h"
+#include "editor/files/transfers.h"
 
 #include <cerrno>
 
@@ -29,14 +29,13 @@ std::size_t mappedLength(std::size_t size) {
 }
 
 std::size_t preadFully(int fd, std::uint8_t* bytes, std::size_t size, off_t offset) {
-    std::size_t total = 0;
-    while (total < size) {
-        const ssize_t count = pread(fd, bytes + total, size - total, offset + static_cast<off_t>(total));
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        total += static_cast<std::size_t>(count);
-    }
-    return total;
+    return transferAll(size, [&](std::size_t done, std::size_t left) {
+        ssize_t count;
+        do {
+            count = pread(fd, bytes + done, left, offset + static_cast<off_t>(done));
+        } while (count < 0 && errno == EINTR);
+        return count;
+    });
 }
 
 struct FilePart {
@@ -76,7 +75,7 @@ void releaseBlock(std::uint8_t* block, std::size_t size) {
 }
 
 std::size_t readRegularFile(int fd, std::uint8_t* bytes, std::size_t size) {
-    if (size < splitThreshold) return readFully(fd, bytes, size);
+    if (size < splitThreshold) return readAll(fd, bytes, size);
 
     // The halves meet on a huge-page boundary, so that no page is faulted in by both.
     const std::size_t firstSize = roundUp(size / 2, hugePageSize);
@@ -89,8 +88,10 @@ std::size_t readRegularFile(int fd, std::uint8_t* bytes, std::size_t size) {
     } else {
         readPart(&second);
     }
-    // The check for bytes beyond the size reads on from the file position.
+    // The check for bytes beyond the size reads on from the file position. Should the
+    // seek fail, the position stays at the start, where that check finds a byte of a file
+    // this large: the load is refused rather than trusted.
     const std::size_t total = firstCount + second.count;
-    lseek(fd, static_cast<off_t>(total), SEEK_SET);
+    static_cast<void>(lseek(fd, static_cast<off_t>(total), SEEK_SET));
     return total;
 }

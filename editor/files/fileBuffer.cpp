@@ -1,6 +1,8 @@
 #include "editor/files/fileBuffer.h"
 
 #include "editor/files/fileSystem.h"
+#include "editor/files/openDescriptor.h"
+#include "editor/files/transfers.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -31,15 +33,26 @@ Failure lookupFailure(int outcome) {
     return outcome == fileReplaced ? Failure{0, replacedSinceLoad} : systemFailure(outcome);
 }
 
-LoadReport refuse(int descriptor, LoadResult result, Failure failure) {
-    closeFile(descriptor);
-    return {result, failure};
+// The error is taken as the call that failed left it; a write that stored nothing may
+// leave none.
+SaveReport stopWriting(SaveResult result, int error) {
+    return {result, error != 0 ? systemFailure(error) : Failure{0, writeStopped}};
 }
 
-// The error is taken before the close, which may set its own.
-SaveReport stopWriting(int descriptor, int error) {
-    closeFile(descriptor);
-    return {SaveResult::shortWrite, error != 0 ? systemFailure(error) : Failure{0, writeStopped}};
+FileToLoad openForLoading(const char* path) {
+    FileToLoad file;
+    file.descriptor = openToRead(path);
+    if (file.descriptor < 0) return file;
+    file.kind = kindOf(file.descriptor);
+    file.permissions = permissionsOf(file.descriptor);
+    file.size = sizeBySeeking(file.descriptor);
+    return file;
+}
+
+std::size_t readWhole(const FileToLoad& file, std::uint8_t* bytes) {
+    const auto size = static_cast<std::size_t>(file.size);
+    if (file.kind == FileKind::regular) return readRegularFile(file.descriptor, bytes, size);
+    return readAll(file.descriptor, bytes, size);
 }
 
 } // namespace
@@ -47,34 +60,29 @@ SaveReport stopWriting(int descriptor, int error) {
 LoadReport loadFile(const char* path, EditedFile& file) {
     const FileToLoad source = openForLoading(path);
     if (source.descriptor < 0) return {LoadResult::cannotOpen, systemFailure(errno)};
-    if (source.kind == FileKind::directory) return refuse(source.descriptor, LoadResult::cannotOpen, systemFailure(EISDIR));
-    if (!canBeEdited(source.kind)) return refuse(source.descriptor, LoadResult::cannotOpen, {0, notEditable});
+    const OpenDescriptor descriptor(source.descriptor);
+    if (source.kind == FileKind::directory) return {LoadResult::cannotOpen, systemFailure(EISDIR)};
+    if (!canBeEdited(source.kind)) return {LoadResult::cannotOpen, {0, notEditable}};
 
     // A file this large cannot be counted in the editor's offsets; loading a part of it
     // would let a save cut it short.
-    if (source.size > std::numeric_limits<std::int32_t>::max()) {
-        return refuse(source.descriptor, LoadResult::tooLarge, systemFailure(EFBIG));
-    }
-    // A size that cannot be taken is no size at all: nothing can be allocated for it.
-    if (source.size < 0) return refuse(source.descriptor, LoadResult::noMemory, {0, sizeUnknown});
+    if (source.size > std::numeric_limits<std::int32_t>::max()) return {LoadResult::tooLarge, systemFailure(EFBIG)};
+    if (source.size < 0) return {LoadResult::sizeUnknown, {0, sizeUnknown}};
     const auto size = static_cast<std::size_t>(source.size);
 
-    auto* bytes = allocateBlock(size);
-    if (bytes == nullptr) return refuse(source.descriptor, LoadResult::noMemory, systemFailure(ENOMEM));
+    FileBlock bytes(allocateBlock(size), BlockRelease{size});
+    if (bytes == nullptr) return {LoadResult::noMemory, systemFailure(ENOMEM)};
 
-    if (readWhole(source, bytes) != size || hasMoreBytes(source.descriptor)) {
-        releaseBlock(bytes, size);
-        return refuse(source.descriptor, LoadResult::shortRead, {0, sizeMismatch});
+    if (readWhole(source, bytes.get()) != size || hasMoreBytes(descriptor.get())) {
+        return {LoadResult::shortRead, {0, sizeMismatch}};
     }
     SaveTarget target;
-    if (const int located = locateForSaving(path, source.descriptor, target); located != 0) {
-        releaseBlock(bytes, size);
-        return refuse(source.descriptor, LoadResult::cannotOpen, lookupFailure(located));
+    if (const int located = locateForSaving(path, descriptor.get(), target); located != 0) {
+        return {LoadResult::cannotOpen, lookupFailure(located)};
     }
-    closeFile(source.descriptor);
 
     file.path = path;
-    file.fileBuffer = bytes;
+    file.fileBuffer = std::move(bytes);
     file.fileSize = static_cast<std::int32_t>(size);
     file.unsavedEdits = false;
     file.target = std::move(target);
@@ -85,45 +93,43 @@ LoadReport loadFile(const char* path, EditedFile& file) {
 SaveReport saveFile(EditedFile& file) {
     // Never emptied first: until every byte is written, the file keeps its old bytes
     // beyond those written so far, and its length.
-    int descriptor = -1;
-    if (const int opened = openForSaving(file.target, descriptor); opened != 0) {
-        return {SaveResult::cannotOpen, lookupFailure(opened)};
+    int opened = -1;
+    if (const int outcome = openForSaving(file.target, opened); outcome != 0) {
+        return {SaveResult::cannotOpen, lookupFailure(outcome)};
     }
+    OpenDescriptor descriptor(opened);
     // Where the system cannot tell one file from another, a directory, FIFO or socket put
     // in the file's place is known by its kind: it takes no bytes in place.
-    const FileKind kind = kindOf(descriptor);
-    if (!canBeEdited(kind)) {
-        closeFile(descriptor);
-        return {SaveResult::cannotOpen, {0, replacedSinceLoad}};
-    }
+    const FileKind kind = kindOf(descriptor.get());
+    if (!canBeEdited(kind)) return {SaveResult::cannotOpen, {0, replacedSinceLoad}};
 
-    const auto size = static_cast<std::size_t>(file.fileSize);
     errno = 0;
-    if (!writeFully(descriptor, file.fileBuffer, size)) return stopWriting(descriptor, errno);
+    if (!writeAll(descriptor.get(), file.fileBuffer.get(), static_cast<std::size_t>(file.fileSize))) {
+        return stopWriting(SaveResult::shortWrite, errno);
+    }
 
     // A regular file that grew meanwhile is cut back to the length being saved; a
     // device has no length to set and is only written in place.
-    if (kind == FileKind::regular && !cutToLength(descriptor, file.fileSize)) return stopWriting(descriptor, errno);
+    if (kind == FileKind::regular && !cutToLength(descriptor.get(), file.fileSize)) {
+        return stopWriting(SaveResult::notOnDisk, errno);
+    }
 
     // The save is done only once the data is on disk. A character device has nothing
     // to synchronise and says so.
-    const SyncResult synced = syncToDisk(descriptor);
+    const SyncResult synced = syncToDisk(descriptor.get());
     if (synced == SyncResult::failed || (synced == SyncResult::unsupported && kind != FileKind::characterDevice)) {
-        return stopWriting(descriptor, errno);
+        return stopWriting(SaveResult::notOnDisk, errno);
     }
-    if (!closeFile(descriptor)) return {SaveResult::shortWrite, systemFailure(errno)};
+    if (!descriptor.close()) return {SaveResult::notOnDisk, systemFailure(errno)};
     return {};
-}
-
-void releaseFile(EditedFile& file) {
-    releaseBlock(file.fileBuffer, static_cast<std::size_t>(file.fileSize));
-    file = EditedFile{};
 }
 
 std::string_view resultMessage(LoadResult result) {
     switch (result) {
     case LoadResult::cannotOpen: return "Invalid input file";
     case LoadResult::tooLarge: return "Input file is too large: hexpage edits files below 2 GiB\n";
+    // No size, no block: to the user both are the allocation that could not be made.
+    case LoadResult::sizeUnknown:
     case LoadResult::noMemory: return "malloc() error\n";
     case LoadResult::shortRead: return "Readed input data size is not equal to file size\n";
     case LoadResult::loaded: break;
@@ -134,7 +140,9 @@ std::string_view resultMessage(LoadResult result) {
 std::string_view resultMessage(SaveResult result) {
     switch (result) {
     case SaveResult::cannotOpen: return "Error while writing to file";
-    case SaveResult::shortWrite: return "Data written size is not equal to size of file\n";
+    // Bytes not surely on disk are as good as unwritten.
+    case SaveResult::shortWrite:
+    case SaveResult::notOnDisk: return "Data written size is not equal to size of file\n";
     case SaveResult::saved: break;
     }
     return {};

@@ -4,13 +4,24 @@
 
 #include "editor/files/fileSystem.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+// Gives a block back with the size it was allocated with.
+struct BlockRelease {
+    std::size_t size = 0;
+    void operator()(std::uint8_t* block) const { releaseBlock(block, size); }
+};
+
+// The memory a file is loaded into, given back when its owner goes.
+using FileBlock = std::unique_ptr<std::uint8_t[], BlockRelease>;
+
 struct EditedFile {
-    const char* path = nullptr;          // as given on the command line, the name the user knows
-    std::uint8_t* fileBuffer = nullptr;  // exactly fileSize bytes, in file order
+    const char* path = nullptr;  // as given on the command line, the name the user knows
+    FileBlock fileBuffer;        // exactly fileSize bytes, in file order
     std::int32_t fileSize = 0;
     // A byte changed by value entry since the load or the last successful save: whatever
     // ends the program, short of the user's own Esc, must keep the buffer first.
@@ -22,14 +33,16 @@ enum class LoadResult {
     loaded,
     cannotOpen,  // missing, unreadable, or nothing with a length and stable contents
     tooLarge,    // 2 GiB or more
-    noMemory,    // no block for it, or no size to make one
+    sizeUnknown, // no size could be taken, so no block can be made for it
+    noMemory,    // no block for it
     shortRead,   // fewer or more bytes than the size it reports
 };
 
 enum class SaveResult {
     saved,
     cannotOpen,  // not the file that was loaded any more, or it refuses to be written
-    shortWrite,  // a write, the cut to length, the sync or the close failed
+    shortWrite,  // a write stopped part-way
+    notOnDisk,   // every byte was written, but the cut to length, the sync or the close failed
 };
 
 // Why loading or saving failed, for the user: the system's error number, or hexpage's own
@@ -49,7 +62,7 @@ struct SaveReport {
     Failure failure;
 };
 
-// Reads the file at path whole into file. Unless loaded, the file is then not held.
+// Reads the file at path whole into file. Unless loaded, file is left as it was.
 LoadReport loadFile(const char* path, EditedFile& file);
 
 // Writes all fileSize bytes back over the file that was loaded, in place, and forces them
@@ -58,9 +71,6 @@ LoadReport loadFile(const char* path, EditedFile& file);
 // refused and left as it is. The file is never shorter than fileSize while this runs, and
 // a failure leaves every byte not yet written as it was.
 SaveReport saveFile(EditedFile& file);
-
-// Gives back the memory of a loaded file.
-void releaseFile(EditedFile& file);
 
 // What to tell the user about a result, a line end included where one belongs; empty
 // for loaded and saved.

@@ -28,16 +28,24 @@ struct FileToLoad {
 };
 
 // Opens path for reading without waiting for a writer, so that a FIFO cannot hold the
-// program up, and learns its kind and size. Reads then start at the beginning.
-FileToLoad openForLoading(const char* path);
+// program up; reads from it then wait as usual. -1, with errno set, when it cannot.
+int openToRead(const char* path);
 
-// Reads until file.size bytes are in, the file ends or a read fails; returns how many
-// came. The position is left just after them.
-std::size_t readWhole(const FileToLoad& file, std::uint8_t* bytes);
+// The permission bits of the open file, for a save that must create it again.
+std::uint32_t permissionsOf(int descriptor);
 
-// True when a read from the position still delivers something, or fails: the file grew
-// after its size was taken, or holds more than it reports (as /proc files do).
-bool hasMoreBytes(int descriptor);
+// The size a seek to the end of the open file reports, or -1 when it cannot be taken;
+// the position is back at the start either way.
+std::int64_t sizeBySeeking(int descriptor);
+
+// One read or write of at most size bytes, as the system does it: the count moved, 0 at
+// the end of the data (a read), or -1 with errno set. An interrupted call is made again.
+std::ptrdiff_t readSome(int descriptor, std::uint8_t* bytes, std::size_t size);
+std::ptrdiff_t writeSome(int descriptor, const std::uint8_t* bytes, std::size_t size);
+
+// Reads a regular file from its start until size bytes are in, it ends or a read fails,
+// as fast as the system allows; returns how many came, with the position just after them.
+std::size_t readRegularFile(int descriptor, std::uint8_t* bytes, std::size_t size);
 
 // A block of at least size bytes (one, for an empty file), or nullptr when there is no
 // memory for it. Given back with releaseBlock and the same size.
@@ -121,9 +129,6 @@ bool standardErrorSharesOutput();
 
 // How paths are spelled on this system.
 const PathRules& systemPathRules();
-
-// Writes all size bytes from the position on; false when a write fails part-way.
-bool writeFully(int descriptor, const std::uint8_t* bytes, std::size_t size);
 
 FileKind kindOf(int descriptor);
 

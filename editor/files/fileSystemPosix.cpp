@@ -1,7 +1,6 @@
 // File access on POSIX systems.
 #include "editor/files/fileSystem.h"
 
-#include "editor/files/bulkReadPosix.h"
 #include "editor/files/directoryPosix.h"
 
 #include <cerrno>
@@ -11,17 +10,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-std::size_t readFully(int fd, std::uint8_t* bytes, std::size_t size) {
-    std::size_t total = 0;
-    while (total < size) {
-        const ssize_t count = read(fd, bytes + total, size - total);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        total += static_cast<std::size_t>(count);
-    }
-    return total;
-}
 
 namespace {
 
@@ -40,6 +28,13 @@ int createNew(int directory, const char* name, int flags, mode_t mode) {
         return -1;
     }
     return descriptor;
+}
+
+// Back to reads and writes that wait, after an open that must not; false, with errno set,
+// when the flags cannot be read or set.
+bool clearNonBlocking(int descriptor) {
+    const int flags = fcntl(descriptor, F_GETFL);
+    return flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
 FileIdentity identityOf(const struct stat& status) {
@@ -84,8 +79,14 @@ int openInDirectory(int directory, const char* name, SaveTarget& target, int& de
             return fileReplaced;
         }
     }
-    // Writes wait again, as a save that must write every byte needs.
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    // Writes wait again, as a save that must write every byte needs: one that could not
+    // would stop at the first full buffer.
+    if (!clearNonBlocking(descriptor)) {
+        const int error = errno;
+        close(descriptor);
+        descriptor = -1;
+        return error;
+    }
     return 0;
 }
 
@@ -101,33 +102,39 @@ FileKind kindOf(int descriptor) {
     return FileKind::otherDevice;
 }
 
-FileToLoad openForLoading(const char* path) {
-    FileToLoad file;
-    file.descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file.descriptor < 0) return file;
-    file.kind = kindOf(file.descriptor);
+int openToRead(const char* path) {
+    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0 || clearNonBlocking(descriptor)) return descriptor;
+    const int error = errno;
+    close(descriptor);
+    errno = error;
+    return -1;
+}
+
+std::uint32_t permissionsOf(int descriptor) {
     struct stat status;
-    if (fstat(file.descriptor, &status) == 0) file.permissions = status.st_mode & 07777;
-    // Reads wait again, as a file being loaded whole must.
-    fcntl(file.descriptor, F_SETFL, fcntl(file.descriptor, F_GETFL) & ~O_NONBLOCK);
-    file.size = lseek(file.descriptor, 0, SEEK_END);
-    lseek(file.descriptor, 0, SEEK_SET);
-    return file;
+    return fstat(descriptor, &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
-std::size_t readWhole(const FileToLoad& file, std::uint8_t* bytes) {
-    const auto size = static_cast<std::size_t>(file.size);
-    if (file.kind == FileKind::regular) return readRegularFile(file.descriptor, bytes, size);
-    return readFully(file.descriptor, bytes, size);
+std::int64_t sizeBySeeking(int descriptor) {
+    const off_t size = lseek(descriptor, 0, SEEK_END);
+    return lseek(descriptor, 0, SEEK_SET) == 0 ? size : -1;
 }
 
-bool hasMoreBytes(int descriptor) {
-    std::uint8_t probe;
+std::ptrdiff_t readSome(int descriptor, std::uint8_t* bytes, std::size_t size) {
     ssize_t count;
     do {
-        count = read(descriptor, &probe, 1);
+        count = read(descriptor, bytes, size);
     } while (count < 0 && errno == EINTR);
-    return count != 0;
+    return count;
+}
+
+std::ptrdiff_t writeSome(int descriptor, const std::uint8_t* bytes, std::size_t size) {
+    ssize_t count;
+    do {
+        count = write(descriptor, bytes, size);
+    } while (count < 0 && errno == EINTR);
+    return count;
 }
 
 int locateForSaving(const char* path, int descriptor, SaveTarget& target) {
@@ -222,17 +229,6 @@ bool standardErrorSharesOutput() {
 }
 
 const PathRules& systemPathRules() { return posixPaths; }
-
-bool writeFully(int descriptor, const std::uint8_t* bytes, std::size_t size) {
-    std::size_t total = 0;
-    while (total < size) {
-        const ssize_t count = write(descriptor, bytes + total, size - total);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        total += static_cast<std::size_t>(count);
-    }
-    return true;
-}
 
 bool cutToLength(int descriptor, std::int64_t length) { return ftruncate(descriptor, static_cast<off_t>(length)) == 0; }
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
-#include <new>
 
 #include <fcntl.h>
 #include <io.h>
@@ -46,37 +45,25 @@ FileKind kindOf(int descriptor) {
 
 // An open never waits on Windows, so a pipe needs no care to keep it from holding the
 // program up.
-FileToLoad openForLoading(const char* path) {
-    FileToLoad file;
-    file.descriptor = _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    if (file.descriptor < 0) return file;
-    file.kind = kindOf(file.descriptor);
+int openToRead(const char* path) { return _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+
+std::uint32_t permissionsOf(int descriptor) {
     struct _stat64 status;
-    if (_fstat64(file.descriptor, &status) == 0) file.permissions = status.st_mode & (_S_IREAD | _S_IWRITE);
-    file.size = _lseeki64(file.descriptor, 0, SEEK_END);
-    _lseeki64(file.descriptor, 0, SEEK_SET);
-    return file;
+    return _fstat64(descriptor, &status) == 0 ? status.st_mode & (_S_IREAD | _S_IWRITE) : 0;
 }
 
-std::size_t readWhole(const FileToLoad& file, std::uint8_t* bytes) {
-    const auto size = static_cast<std::size_t>(file.size);
-    std::size_t total = 0;
-    while (total < size) {
-        const int count = _read(file.descriptor, bytes + total, countOf(size - total));
-        if (count <= 0) break;
-        total += static_cast<std::size_t>(count);
-    }
-    return total;
+std::int64_t sizeBySeeking(int descriptor) {
+    const std::int64_t size = _lseeki64(descriptor, 0, SEEK_END);
+    return _lseeki64(descriptor, 0, SEEK_SET) == 0 ? size : -1;
 }
 
-bool hasMoreBytes(int descriptor) {
-    std::uint8_t probe;
-    return _read(descriptor, &probe, 1) != 0;
+std::ptrdiff_t readSome(int descriptor, std::uint8_t* bytes, std::size_t size) {
+    return _read(descriptor, bytes, countOf(size));
 }
 
-std::uint8_t* allocateBlock(std::size_t size) { return new (std::nothrow) std::uint8_t[size > 0 ? size : 1]; }
-
-void releaseBlock(std::uint8_t* block, std::size_t) { delete[] block; }
+std::ptrdiff_t writeSome(int descriptor, const std::uint8_t* bytes, std::size_t size) {
+    return _write(descriptor, bytes, countOf(size));
+}
 
 // The path is kept as given: the file is found again by it, and known by its identity.
 int locateForSaving(const char* path, int descriptor, SaveTarget& target) {
@@ -163,16 +150,6 @@ bool standardErrorSharesOutput() {
 }
 
 const PathRules& systemPathRules() { return windowsPaths; }
-
-bool writeFully(int descriptor, const std::uint8_t* bytes, std::size_t size) {
-    std::size_t total = 0;
-    while (total < size) {
-        const int count = _write(descriptor, bytes + total, countOf(size - total));
-        if (count <= 0) return false;
-        total += static_cast<std::size_t>(count);
-    }
-    return true;
-}
 
 bool cutToLength(int descriptor, std::int64_t length) { return _chsize_s(descriptor, length) == 0; }
 

@@ -1,6 +1,7 @@
 #include "editor/files/rescue.h"
 
 #include "editor/files/fileSystem.h"
+#include "editor/files/transfers.h"
 #include "editor/nameQuoting.h"
 
 #include <cerrno>
@@ -74,7 +75,7 @@ std::string writeWhole(const EditedFile& file, const Place& place) {
         if (descriptor < 0 && errno == EEXIST) continue;
         if (descriptor < 0) return {};
         errno = 0;
-        bool whole = writeFully(descriptor, file.fileBuffer, static_cast<std::size_t>(file.fileSize)) &&
+        bool whole = writeAll(descriptor, file.fileBuffer.get(), static_cast<std::size_t>(file.fileSize)) &&
                      syncToDisk(descriptor) == SyncResult::synced;
         int error = errno;
         if (!closeFile(descriptor) && whole) {

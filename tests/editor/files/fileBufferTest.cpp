@@ -104,7 +104,6 @@ protected:
         fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
     }
-    void TearDown() override { releaseFile(file); }
 
     fs::path write(const std::string& name, const std::string& bytes) {
         const fs::path path = folder / name;
@@ -121,9 +120,9 @@ TEST_F(FileBufferTest, LoadsEveryByteInFileOrder) {
     const std::string bytes = patternOf(1000);
     ASSERT_EQ(loadFile(write("data", bytes).c_str(), file).result, LoadResult::loaded);
     ASSERT_EQ(file.fileSize, 1000);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(file.fileBuffer), 1000), bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(file.fileBuffer.get()), 1000), bytes);
 
-    releaseFile(file);
+    file = {};
     ASSERT_EQ(loadFile(write("empty", "").c_str(), file).result, LoadResult::loaded);
     EXPECT_EQ(file.fileSize, 0);
 }
@@ -138,8 +137,8 @@ TEST_F(FileBufferTest, LoadsLargeFilesWholeWhateverTheirSize) {
         const std::string bytes = patternOf(size);
         ASSERT_EQ(loadFile(write("large", bytes).c_str(), file).result, LoadResult::loaded) << size;
         ASSERT_EQ(file.fileSize, static_cast<std::int32_t>(size));
-        EXPECT_TRUE(std::string_view(reinterpret_cast<char*>(file.fileBuffer), size) == bytes) << size;
-        releaseFile(file);
+        EXPECT_TRUE(std::string_view(reinterpret_cast<char*>(file.fileBuffer.get()), size) == bytes) << size;
+        file = {};
     }
 }
 
@@ -163,7 +162,7 @@ TEST_F(FileBufferTest, RefusesWhatCannotBeLoaded) {
         {fifo, LoadResult::cannotOpen, "Not a regular file or device"},
         {large, LoadResult::tooLarge, "File too large"},
         // Its size cannot be taken at all, so no block can be sized for it.
-        {"/proc/version", LoadResult::noMemory, "Its size cannot be taken"},
+        {"/proc/version", LoadResult::sizeUnknown, "Its size cannot be taken"},
         // Reports a size of 0 and never ends: loading it as empty would be a lie.
         {"/dev/zero", LoadResult::shortRead, "It holds more or fewer bytes than its size"},
         // Reports a size of 4096, as every sysfs file does, and holds a few bytes; every
@@ -217,7 +216,7 @@ TEST_F(FileBufferTest, SaveWritesTheBufferBackAtItsLength) {
         file.fileBuffer[9] = 'y';
         ASSERT_EQ(saveFile(file).result, SaveResult::saved) << "a second save opens the file again";
         EXPECT_EQ(contentsOf(path), "012x45678y");
-        releaseFile(file);
+        file = {};
         fs::remove(path);
     }
     umask(umaskBefore);
@@ -259,7 +258,7 @@ TEST_F(FileBufferTest, AFileCreatedAgainKeepsItsPermissionsButNoSetIdOrStickyBit
         struct stat created{};
         ASSERT_EQ(stat(path.c_str(), &created), 0);
         EXPECT_EQ(created.st_mode & 07777, row.created);
-        releaseFile(file);
+        file = {};
         fs::remove(path);
     }
     umask(umaskBefore);
@@ -331,7 +330,7 @@ TEST_F(FileBufferTest, SaveWritesOnlyTheFileThatWasLoaded) {
         EXPECT_EQ(report.result, SaveResult::cannotOpen);
         EXPECT_EQ(describe(report.failure), "Replaced since it was loaded");
         row.checkAfter(path);
-        releaseFile(file);
+        file = {};
         for (const char* name : {"d", "moved", "elsewhere"}) fs::remove_all(folder / name);
     }
 }
@@ -381,7 +380,7 @@ TEST_F(FileBufferTest, ALinkNamedAtLoadLeadsEverySaveToTheFileItLedToThen) {
             EXPECT_EQ(contentsOf(target), row.loaded);
         }
         EXPECT_EQ(contentsOf(folder / "other"), row.other);
-        releaseFile(file);
+        file = {};
         for (const char* name : {"target", "other", "link", "chain"}) fs::remove(folder / name);
     }
 }
@@ -391,7 +390,7 @@ TEST_F(FileBufferTest, ALinkNamedAtLoadLeadsEverySaveToTheFileItLedToThen) {
 TEST_F(FileBufferTest, ADeviceIsWrittenInPlace) {
     ASSERT_EQ(loadFile("/dev/null", file).result, LoadResult::loaded);
     EXPECT_EQ(saveFile(file).result, SaveResult::saved) << "a character device, with nothing to synchronise";
-    releaseFile(file);
+    file = {};
 
     if (geteuid() != 0) GTEST_SKIP() << "a loop device, for a disk, needs root";
     const std::string original = patternOf(65536);
@@ -495,7 +494,7 @@ TEST_F(FileBufferTest, SaveThatFailsSaysHowAndLeavesTheRestOfTheFile) {
         SCOPED_TRACE(row.what);
         const fs::path path = write("data", original);
         ASSERT_EQ(loadFile(path.c_str(), file).result, LoadResult::loaded);
-        std::copy(edited.begin(), edited.end(), file.fileBuffer);
+        std::copy(edited.begin(), edited.end(), file.fileBuffer.get());
         row.obstruct(path);
 
         const ChildSave save = saveInChild(file, row.limits);
@@ -504,7 +503,7 @@ TEST_F(FileBufferTest, SaveThatFailsSaysHowAndLeavesTheRestOfTheFile) {
         EXPECT_EQ(save.reason, row.reason);
         EXPECT_FALSE(save.descriptorsLeftOpen);
         row.checkAfter(path);
-        releaseFile(file);
+        file = {};
         fs::remove_all(path);
     }
 }

@@ -119,7 +119,6 @@ struct EditsToKeep {
                                                      static_cast<std::streamsize>(bytes.size()));
         if (loadFile(path.c_str(), file).result != LoadResult::loaded) throw std::runtime_error("cannot load " + path.string());
     }
-    ~EditsToKeep() { releaseFile(file); }
     EditsToKeep(const EditsToKeep&) = delete;
     EditsToKeep& operator=(const EditsToKeep&) = delete;
 

@@ -3,12 +3,6 @@
 #include "console/terminal/colorBits.h"
 #include "console/terminal/terminal.h"
 
-namespace {
-
-constexpr int brightBit = 8;
-
-} // namespace
-
 void gotoxy(std::int32_t x, std::int32_t y) { terminalMoveCursor(x, y); }
 
 void setColor(std::int32_t attribute) {

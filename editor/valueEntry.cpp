@@ -19,8 +19,6 @@ int hexDigit(char character) {
     return -1;
 }
 
-bool isSpace(char character) { return character == ' ' || (character >= '\t' && character <= '\r'); }
-
 // The cells from where the typed line starts to the terminal's edge, less the last
 // column: an echo that reaches no further never wraps. A terminal that does not say how
 // wide it is is taken to be as wide as the screen.
@@ -42,7 +40,7 @@ void showPrompt(PromptInput& prompt) {
 } // namespace
 
 std::int32_t hexValue(const char* text) {
-    while (isSpace(*text)) ++text;
+    while (isTokenSpace(static_cast<unsigned char>(*text))) ++text;
     const bool negative = *text == '-';
     if (*text == '-' || *text == '+') ++text;
     if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;

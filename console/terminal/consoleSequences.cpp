@@ -1,6 +1,7 @@
 #include "console/terminal/consoleSequences.h"
 
 #include "console/terminal/colorBits.h"
+#include "console/terminal/controlSequences.h"
 #include "console/terminal/keys.h"
 
 #include <algorithm>
@@ -9,13 +10,8 @@ namespace {
 
 constexpr int maxParameters = 3;
 
-// Parameters beyond any line, column or colour number are clamped here, so a runaway
-// sequence cannot overflow.
-constexpr int parameterLimit = 9999;
-
 constexpr std::uint16_t foregroundBits = 0x0f;
 constexpr std::uint16_t backgroundBits = 0xf0;
-constexpr int brightBit = 8;
 constexpr int backgroundShift = 4;
 
 // SGR numbers: a reset, then foregrounds and backgrounds, plain or bright, eight each.
@@ -85,8 +81,6 @@ std::uint16_t selectAttributes(std::uint16_t attributes, const int* parameters, 
     return attributes;
 }
 
-bool isFinal(char byte) { return byte >= '@' && byte <= '~'; }
-
 // Takes the control sequence that starts at text[start], adds what it does to operations
 // and returns where the text after it begins.
 std::size_t takeSequence(std::string_view text, std::size_t start, std::uint16_t& attributes,
@@ -95,7 +89,7 @@ std::size_t takeSequence(std::string_view text, std::size_t start, std::uint16_t
     if (at == text.size() || text[at] != '[') return at;
     int parameters[maxParameters] = {};
     int count = 0;
-    for (++at; at < text.size() && !isFinal(text[at]); ++at) {
+    for (++at; at < text.size() && !isFinalByte(static_cast<unsigned char>(text[at])); ++at) {
         if (text[at] >= '0' && text[at] <= '9') {
             if (count == 0) count = 1;
             if (count <= maxParameters) {

@@ -1,9 +1,8 @@
 #include "console/terminal/keyDecoder.h"
 
-namespace {
+#include "console/terminal/controlSequences.h"
 
-// Parameters beyond any key number are clamped here, so a runaway sequence cannot overflow.
-constexpr int parameterLimit = 10000;
+namespace {
 
 // The xterm modifier parameter: 1 (or absent) means no Shift, Alt or Ctrl.
 constexpr int noModifier = 1;
@@ -102,8 +101,6 @@ bool takeParameterByte(KeyDecoder& decoder, unsigned char byte) {
     return true;
 }
 
-bool isFinal(unsigned char byte) { return byte >= 0x40 && byte <= 0x7e; }
-
 KeyBytes decodeCsi(KeyDecoder& decoder, unsigned char byte) {
     if (byte == '[' && !decoder.begun) {
         decoder.stage = DecoderStage::linuxFunction;
@@ -111,7 +108,7 @@ KeyBytes decodeCsi(KeyDecoder& decoder, unsigned char byte) {
     }
     if (takeParameterByte(decoder, byte)) return nothing();
     // rxvt ends Shift-modified keys with $, which elsewhere would be an intermediate.
-    if (isFinal(byte) || byte == '$') {
+    if (isFinalByte(byte) || byte == '$') {
         const KeyDecoder finished = decoder;
         decoder = KeyDecoder{};
         return finishCsi(finished, byte);
@@ -123,7 +120,7 @@ KeyBytes decodeCsi(KeyDecoder& decoder, unsigned char byte) {
 
 KeyBytes decodeSs3(KeyDecoder& decoder, unsigned char byte) {
     if (takeParameterByte(decoder, byte)) return nothing();
-    if (isFinal(byte)) {
+    if (isFinalByte(byte)) {
         const KeyDecoder finished = decoder;
         decoder = KeyDecoder{};
         return finishSs3(finished, byte);

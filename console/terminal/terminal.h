@@ -97,6 +97,10 @@ struct PromptInput {
     TokenProgress token;
 };
 
+// White space to the token read, as to the C library: space, tab, line feed, vertical
+// tab, form feed and carriage return. A token ends at it, and hexValue skips it.
+constexpr bool isTokenSpace(unsigned char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
+
 enum class TokenRead {
     token,  // the text holds a token
     none,   // input ended before a token, the prompt was left, or a signal asked the

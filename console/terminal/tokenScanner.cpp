@@ -2,8 +2,6 @@
 
 namespace {
 
-bool isTokenSpace(unsigned char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
-
 // A token is read no further than a terminal's line holds: one that goes on (as /dev/zero
 // does) ends there, so that each read is done after a bounded amount of input, and what
 // follows is read as the next token.

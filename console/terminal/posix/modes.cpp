@@ -1,10 +1,11 @@
 // The POSIX backend's terminal modes: the raw modes of the key read, the modes of the
 // token read, and giving the terminal back the modes it had. Nothing else: the terminal
-// is opened in descriptorsPosix.cpp, and the signals that call for the modes to be given
-// back and taken again are caught in signalsPosix.cpp.
+// is opened in descriptors.cpp, and the signals that call for the modes to be given
+// back and taken again are caught in signals.cpp.
 
 #include "console/terminal/posix/posix.h"
 
+#include <cerrno>
 #include <csignal>
 
 #include <termios.h>
@@ -21,8 +22,14 @@ termios tokenModes;
 volatile std::sig_atomic_t tokenModeActive = 0;
 volatile std::sig_atomic_t handedBack = 0;
 
+// A terminal that refuses modes has gone away, and the reads learn that next; there is
+// nothing else to try, so only an interrupted call is made again. Safe in a signal handler.
 void setModes(const termios& modes) {
-    if (modesFd >= 0) tcsetattr(modesFd, TCSANOW, &modes);
+    if (modesFd < 0) return;
+    int result;
+    do {
+        result = tcsetattr(modesFd, TCSANOW, &modes);
+    } while (result != 0 && errno == EINTR);
 }
 
 // No echo, no line editing, no signal keys, no translation of input.

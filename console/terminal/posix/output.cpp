@@ -1,5 +1,5 @@
 // The POSIX backend's way out: the collected output (see output.cpp) written to the
-// screen's descriptor (see descriptorsPosix.cpp).
+// screen's descriptor (see descriptors.cpp).
 
 
 #include "console/terminal/posix/posix.h"

@@ -1,8 +1,8 @@
 // What the POSIX backend's files share. Each keeps its own state and offers these to the
 // others, and none calls back into a file that calls it: the descriptors
-// (descriptorsPosix.cpp) depend on nothing, the modes (modesPosix.cpp) on the
-// descriptors, the signals (signalsPosix.cpp) on both, and the reads, the output and the
-// start and end (readsPosix.cpp, outputPosix.cpp, terminalPosix.cpp) on any of them.
+// (descriptors.cpp) depend on nothing, the modes (modes.cpp) on the descriptors, the
+// signals (signals.cpp) on both, and the reads, the output and the start and end
+// (reads.cpp, output.cpp, terminal.cpp) on any of them.
 // Nothing outside the POSIX backend includes this.
 #pragma once
 

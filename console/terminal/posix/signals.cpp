@@ -88,6 +88,10 @@ void onResume(int) {
 // flags: SA_RESTART for a handler that only records, so that a call it interrupts (a
 // save's write, its fsync) carries on as if nothing had happened; the waits are never
 // restarted, whatever the flag says, and see the record at once.
+//
+// Here and below, sigaction and sigprocmask are not checked: they fail only for a signal
+// number that cannot be caught or a mask that does not exist, and every one given here is
+// valid on every POSIX system.
 void catchSignal(int number, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;

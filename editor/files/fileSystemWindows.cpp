@@ -1,13 +1,22 @@
 // File access on Windows, through the C runtime's descriptors. Every open names binary
 // mode, since the runtime would otherwise change line ends in the data, and keeps the
 // descriptor from child processes.
+//
+// Paths come in as UTF-8 and reach the system in UTF-16, through the wide calls only: the
+// narrow ones would take them in the ANSI code page, where most characters are missing. A
+// path too long for the usual form goes in the long form, which every Windows takes, with
+// or without leave for long paths in its settings.
 #include "editor/files/fileSystem.h"
+
+#include "editor/files/wideNames.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <io.h>
@@ -15,6 +24,52 @@
 #include <windows.h>
 
 namespace {
+
+std::wstring wideFrom(std::u16string_view text) { return {text.begin(), text.end()}; }
+
+std::string utf8From(std::wstring_view text) {
+    return utf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+}
+
+// path as the wide calls take it: as given, or in the long form when its full form is too
+// long for the usual one.
+std::wstring systemPath(const char* path) {
+    const std::wstring given = wideFrom(utf16FromUtf8(path));
+    const DWORD room = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (room == 0) return given;
+    std::wstring full(room, L'\0');
+    const DWORD length = GetFullPathNameW(given.c_str(), room, full.data(), nullptr);
+    if (length == 0 || length >= room) return given;
+    full.resize(length);
+    const std::u16string longForm =
+        longPathForm(std::u16string_view(reinterpret_cast<const char16_t*>(full.data()), full.size()));
+    return longForm.size() == full.size() ? given : wideFrom(longForm);
+}
+
+// The runtime's error number for what a system call reported.
+int errorNumberOf(DWORD error) {
+    switch (error) {
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS: return EEXIST;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: return EACCES;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    case ERROR_DISK_FULL: return ENOSPC;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return ENOMEM;
+    default: return EIO;
+    }
+}
+
+// The environment variable's value in UTF-8 in holder, or nullptr when it is unset or empty.
+const char* environmentValue(const wchar_t* name, std::string& holder) {
+    const wchar_t* value = _wgetenv(name);
+    if (value == nullptr || *value == L'\0') return nullptr;
+    holder = utf8From(value);
+    return holder.c_str();
+}
 
 // Every size passed here is below 2 GiB, so it fits the runtime's count of bytes.
 unsigned int countOf(std::size_t size) { return static_cast<unsigned int>(size); }
@@ -48,7 +103,7 @@ FileKind kindOf(int descriptor) {
 // program up.
 FileToLoad openForLoading(const char* path) {
     FileToLoad file;
-    file.descriptor = _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    file.descriptor = _wopen(systemPath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (file.descriptor < 0) return file;
     file.kind = kindOf(file.descriptor);
     struct _stat64 status;
@@ -87,9 +142,10 @@ int locateForSaving(const char* path, int descriptor, SaveTarget& target) {
 
 int openForSaving(SaveTarget& target, int& descriptor) {
     constexpr int flags = _O_WRONLY | _O_BINARY | _O_NOINHERIT;
-    descriptor = _open(target.path.c_str(), flags);
+    const std::wstring path = systemPath(target.path.c_str());
+    descriptor = _wopen(path.c_str(), flags);
     if (descriptor < 0 && errno == ENOENT) {
-        descriptor = _open(target.path.c_str(), flags | _O_CREAT | _O_EXCL, static_cast<int>(target.permissions));
+        descriptor = _wopen(path.c_str(), flags | _O_CREAT | _O_EXCL, static_cast<int>(target.permissions));
         if (descriptor < 0) return errno;
         target.file = identityOf(descriptor);
         return 0;
@@ -104,24 +160,24 @@ int openForSaving(SaveTarget& target, int& descriptor) {
 }
 
 int createPrivateFile(const char* path) {
-    return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    return _wopen(systemPath(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
 }
 
 // A move within a volume without MOVEFILE_REPLACE_EXISTING never replaces what is there.
 bool renameWithoutReplacing(const char* from, const char* to) {
-    if (MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0) return true;
-    switch (GetLastError()) {
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS: errno = EEXIST; break;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
-    case ERROR_ACCESS_DENIED: errno = EACCES; break;
-    default: errno = EIO; break;
-    }
+    if (MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0) return true;
+    errno = errorNumberOf(GetLastError());
     return false;
 }
 
-void removeFile(const char* path) { _unlink(path); }
+bool nameTaken(const char* path) {
+    if (GetFileAttributesW(systemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    const DWORD error = GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
+void removeFile(const char* path) { _wunlink(systemPath(path).c_str()); }
 
 // The move above is written through, names and all.
 void syncDirectory(const char*) {}
@@ -140,14 +196,14 @@ std::size_t longestName(const char*) {
 }
 
 const char* homeDirectory() {
-    const char* home = std::getenv("USERPROFILE");
-    return home != nullptr && *home != '\0' ? home : nullptr;
+    static std::string home;
+    return environmentValue(L"USERPROFILE", home);
 }
 
 const char* temporaryDirectory() {
-    for (const char* name : {"TMPDIR", "TEMP", "TMP"}) {
-        const char* directory = std::getenv(name);
-        if (directory != nullptr && *directory != '\0') return directory;
+    static std::string directory;
+    for (const wchar_t* name : {L"TMPDIR", L"TEMP", L"TMP"}) {
+        if (const char* value = environmentValue(name, directory)) return value;
     }
     return ".";
 }

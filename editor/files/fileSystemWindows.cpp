@@ -11,12 +11,14 @@
 #include "editor/files/wideNames.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <io.h>
@@ -61,6 +63,39 @@ int errorNumberOf(DWORD error) {
     case ERROR_OUTOFMEMORY: return ENOMEM;
     default: return EIO;
     }
+}
+
+// The user this process runs as may read, write and remove the file; nobody else has any
+// access, whatever the directory would pass on to its files. Names no other user: an
+// administrator can still take the file over, as any file.
+constexpr DWORD ownerRights = FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE;
+
+struct OwnerOnlyAccess {
+    std::vector<unsigned char> user;  // the process's TOKEN_USER, which holds the user's SID
+    std::vector<unsigned char> list;  // the access list: one entry, for that user
+    SECURITY_DESCRIPTOR descriptor;
+};
+
+// False, with the system's error left for GetLastError, when the user cannot be learned.
+bool makeOwnerOnly(OwnerOnlyAccess& access) {
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) == 0) return false;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    access.user.resize(size);
+    const bool known = size > 0 && GetTokenInformation(token, TokenUser, access.user.data(), size, &size) != 0;
+    CloseHandle(token);
+    if (!known) return false;
+    const PSID user = reinterpret_cast<const TOKEN_USER*>(access.user.data())->User.Sid;
+    const DWORD listSize = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(user);
+    access.list.resize(listSize);
+    const auto list = reinterpret_cast<PACL>(access.list.data());
+    // Protected: the directory's inheritable entries are not added to the one given here.
+    return InitializeAcl(list, listSize, ACL_REVISION) != 0 &&
+           AddAccessAllowedAce(list, ACL_REVISION, ownerRights, user) != 0 &&
+           InitializeSecurityDescriptor(&access.descriptor, SECURITY_DESCRIPTOR_REVISION) != 0 &&
+           SetSecurityDescriptorDacl(&access.descriptor, TRUE, list, FALSE) != 0 &&
+           SetSecurityDescriptorControl(&access.descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED) != 0;
 }
 
 // The environment variable's value in UTF-8 in holder, or nullptr when it is unset or empty.
@@ -159,9 +194,24 @@ int openForSaving(SaveTarget& target, int& descriptor) {
     return 0;
 }
 
+// The permission bits of the runtime would only make the file read-only or not; who may
+// open it is in the access list it is created with. CREATE_NEW never opens what is there.
 int createPrivateFile(const char* path) {
-    return _wopen(systemPath(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                  _S_IREAD | _S_IWRITE);
+    OwnerOnlyAccess access;
+    if (!makeOwnerOnly(access)) {
+        errno = errorNumberOf(GetLastError());
+        return -1;
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, &access.descriptor, FALSE};
+    const HANDLE handle = CreateFileW(systemPath(path).c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = errorNumberOf(GetLastError());
+        return -1;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0) CloseHandle(handle);
+    return descriptor;
 }
 
 // A move within a volume without MOVEFILE_REPLACE_EXISTING never replaces what is there.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -166,6 +168,29 @@ TEST(WindowsFiles, AFailedSaveKeepsTheEditsInTheTemporaryFolder) {
     EXPECT_TRUE(holds(rescue, withByte(original, 1, 0x4f)));
     EXPECT_TRUE(ownerAlone(rescue));
     EXPECT_TRUE(textAt(screen, 22, 1, "Edits kept in '" + windowsPath(rescue) + "'")) << screen.dump();
+}
+
+// The terminal goes away with edits unsaved: the console's key read fails, and the edits
+// go to a rescue file beside the file before the program ends. Run as under nohup: a
+// hang-up signal would end Wine itself, before the program could learn anything.
+TEST(WindowsFiles, ATerminalGoneKeepsUnsavedEditsBesideTheFile) {
+    SKIP_WITHOUT_WINDOWS_PROGRAM();
+    const std::string original = fileOf(200);
+    const TempFile file(original, "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.bin");
+    SessionOptions options = underWine(windowsPath(file.path()));
+    options.ignoredSignals = {SIGHUP};
+    TerminalSession screen(options);
+    ASSERT_SCREEN_WITHIN(screen, wineStart, firstScreenDrawn(screen));
+    screen.send(right);
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
+    enterValueUnderWine(screen, "4f");
+    screen.closeMaster();
+    EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 1));
+    EXPECT_EQ(file.bytes(), original);
+    const fs::path rescue = onlyRescueIn(file.directory());
+    ASSERT_FALSE(rescue.empty());
+    EXPECT_TRUE(holds(rescue, withByte(original, 1, 0x4f)));
+    EXPECT_TRUE(ownerAlone(rescue));
 }
 
 } // namespace

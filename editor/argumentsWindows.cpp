@@ -1,5 +1,6 @@
-// The system splits its own UTF-16 command line by the rules the runtime follows too, so
-// each argument is the one main was given, with every character it had.
+// The system splits its UTF-16 command line as the runtime splits its narrow copy for
+// main (they part only on rare runs of doubled quotes), so each argument is the one main
+// was given, with every character it had.
 #include "editor/arguments.h"
 
 #include "editor/files/wideNames.h"

@@ -1,9 +1,7 @@
 #include "editor/commandLine.h"
 
 #include "console/terminal/terminal.h"
-
-#include <filesystem>
-#include <system_error>
+#include "editor/files/fileSystem.h"
 
 namespace {
 
@@ -32,13 +30,9 @@ std::string_view commandLineAnswer(std::string_view firstArgument, bool fileExis
     return {};
 }
 
-std::optional<int> answerCommandLineRequest(int argc, char** argv) {
-    if (argc <= 1) return std::nullopt;
-    // A dangling link counts as there: opening it reports the file as invalid, which is
-    // truer than a usage text.
-    std::error_code error;
-    const bool exists = std::filesystem::symlink_status(argv[1], error).type() != std::filesystem::file_type::not_found;
-    const std::string_view answer = commandLineAnswer(argv[1], exists);
+std::optional<int> answerCommandLineRequest(const std::vector<std::string>& arguments) {
+    if (arguments.size() <= 1) return std::nullopt;
+    const std::string_view answer = commandLineAnswer(arguments[1], nameTaken(arguments[1].c_str()));
     if (answer.empty()) return std::nullopt;
     terminalWrite(answer);
     terminalFlush();

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::string_view versionOption = "--version";
 inline constexpr std::string_view helpOption = "--help";
@@ -15,5 +17,5 @@ inline constexpr std::string_view shortHelpOption = "-h";
 std::string_view commandLineAnswer(std::string_view firstArgument, bool fileExists);
 
 // Writes the answer to a request and gives the exit status (0); nullopt when the first
-// argument, if any, is the file to open.
-std::optional<int> answerCommandLineRequest(int argc, char** argv);
+// argument, if any, is the file to open. arguments: the program's (programArguments).
+std::optional<int> answerCommandLineRequest(const std::vector<std::string>& arguments);

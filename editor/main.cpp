@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/terminal/terminal.h"
+#include "editor/arguments.h"
 #include "editor/commandLine.h"
 #include "editor/diagnostic.h"
 #include "editor/files/fileBuffer.h"
@@ -18,6 +19,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -62,14 +64,17 @@ void rescueEdits(const EditedFile& file, std::string_view message) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> status = answerCommandLineRequest(argc, argv)) return *status;
-    if (argc <= 1) return fail(noArgumentMessage, 2);
+    // Held to the end: the file is saved, and named, by its path.
+    const std::vector<std::string> arguments = programArguments(argc, argv);
+    if (const std::optional<int> status = answerCommandLineRequest(arguments)) return *status;
+    if (arguments.size() <= 1) return fail(noArgumentMessage, 2);
+    const char* path = arguments[1].c_str();
 
     EditedFile file;
-    if (const LoadReport loaded = loadFile(argv[1], file); loaded.result != LoadResult::loaded) {
+    if (const LoadReport loaded = loadFile(path, file); loaded.result != LoadResult::loaded) {
         const std::string_view message = resultMessage(loaded.result);
         fail(message, 1);
-        tellWhy(argv[1], loaded.failure, endsLine(message));
+        tellWhy(path, loaded.failure, endsLine(message));
         return 1;
     }
     if (!terminalOpen()) return fail(noTerminalMessage, 1);

@@ -2,7 +2,7 @@
 # Cross-compiles the Windows console build with MinGW-w64 and runs it under Wine: first for
 # what needs no console (the message and exit status without a file name, and with a
 # missing file), then on a pseudo-terminal, its screen read back as the POSIX end-to-end
-# tests read theirs (the WindowsProgram tests).
+# tests read theirs (the WindowsProgram and WindowsFiles tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,9 +51,9 @@ check "--version: the project's version and status 0" "hexpage $version"$'\n' 0 
 
 # A skipped test here would be a check that silently did not happen.
 if HEXPAGE_WINDOWS_PROGRAM="$PWD/build/windows/hexpage.exe" timeout 600 \
-    build/test/tests/endToEndTests --gtest_filter='WindowsProgram.*' | tee "$WINEPREFIX/tests"; then
+    build/test/tests/endToEndTests --gtest_filter='WindowsProgram.*:WindowsFiles.*' | tee "$WINEPREFIX/tests"; then
     if grep -q '^\[  SKIPPED \]' "$WINEPREFIX/tests"; then
-        echo "FAILED: a WindowsProgram test was skipped"
+        echo "FAILED: a Windows test was skipped"
         failures=$((failures + 1))
     fi
 else
@@ -88,9 +88,9 @@ else
     failures=$((failures + 1))
 fi
 if HEXPAGE_WINDOWS_PROGRAM="$packed" timeout 600 \
-    build/test/tests/endToEndTests --gtest_filter='WindowsProgram.*' | tee "$WINEPREFIX/packedTests"; then
+    build/test/tests/endToEndTests --gtest_filter='WindowsProgram.*:WindowsFiles.*' | tee "$WINEPREFIX/packedTests"; then
     if grep -q '^\[  SKIPPED \]' "$WINEPREFIX/packedTests"; then
-        echo "FAILED: a WindowsProgram test of the packed program was skipped"
+        echo "FAILED: a Windows test of the packed program was skipped"
         failures=$((failures + 1))
     fi
 else

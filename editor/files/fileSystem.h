@@ -99,6 +99,10 @@ int createPrivateFile(const char* path);
 // from left as it was, when it cannot.
 bool renameWithoutReplacing(const char* from, const char* to);
 
+// True unless nothing at all is named path. A dangling link counts as there: opening it
+// reports the file as invalid, which is truer than taking its name for something else.
+bool nameTaken(const char* path);
+
 // Removes the name path; errors are ignored, since this only tidies up after a failure.
 void removeFile(const char* path);
 

@@ -188,6 +188,13 @@ bool renameWithoutReplacing(const char* from, const char* to) {
     return true;
 }
 
+// A name that cannot be looked at for another reason (no leave to search its directory)
+// may be there.
+bool nameTaken(const char* path) {
+    struct stat entry;
+    return lstat(path, &entry) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
 void removeFile(const char* path) { unlink(path); }
 
 void syncDirectory(const char* directory) {

@@ -1,12 +1,23 @@
 // File access on Windows, through the C runtime's descriptors. Every open names binary
 // mode, since the runtime would otherwise change line ends in the data, and keeps the
 // descriptor from child processes.
+//
+// Paths come in as UTF-8 and reach the system in UTF-16, through the wide calls only: the
+// narrow ones would take them in the ANSI code page, where most characters are missing. A
+// path too long for the usual form goes in the long form, which every Windows takes, with
+// or without leave for long paths in its settings.
 #include "editor/files/fileSystem.h"
 
+#include "editor/files/wideNames.h"
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <io.h>
@@ -14,6 +25,85 @@
 #include <windows.h>
 
 namespace {
+
+std::wstring wideFrom(std::u16string_view text) { return {text.begin(), text.end()}; }
+
+std::string utf8From(std::wstring_view text) {
+    return utf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+}
+
+// path as the wide calls take it: as given, or in the long form when its full form is too
+// long for the usual one.
+std::wstring systemPath(const char* path) {
+    const std::wstring given = wideFrom(utf16FromUtf8(path));
+    const DWORD room = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (room == 0) return given;
+    std::wstring full(room, L'\0');
+    const DWORD length = GetFullPathNameW(given.c_str(), room, full.data(), nullptr);
+    if (length == 0 || length >= room) return given;
+    full.resize(length);
+    const std::u16string longForm =
+        longPathForm(std::u16string_view(reinterpret_cast<const char16_t*>(full.data()), full.size()));
+    return longForm.size() == full.size() ? given : wideFrom(longForm);
+}
+
+// The runtime's error number for what a system call reported.
+int errorNumberOf(DWORD error) {
+    switch (error) {
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS: return EEXIST;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: return EACCES;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    case ERROR_DISK_FULL: return ENOSPC;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return ENOMEM;
+    default: return EIO;
+    }
+}
+
+// The user this process runs as may read, write and remove the file; nobody else has any
+// access, whatever the directory would pass on to its files. Names no other user: an
+// administrator can still take the file over, as any file.
+constexpr DWORD ownerRights = FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE;
+
+struct OwnerOnlyAccess {
+    std::vector<unsigned char> user;  // the process's TOKEN_USER, which holds the user's SID
+    std::vector<unsigned char> list;  // the access list: one entry, for that user
+    SECURITY_DESCRIPTOR descriptor;
+};
+
+// False, with the system's error left for GetLastError, when the user cannot be learned.
+bool makeOwnerOnly(OwnerOnlyAccess& access) {
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) == 0) return false;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    access.user.resize(size);
+    const bool known = size > 0 && GetTokenInformation(token, TokenUser, access.user.data(), size, &size) != 0;
+    CloseHandle(token);
+    if (!known) return false;
+    const PSID user = reinterpret_cast<const TOKEN_USER*>(access.user.data())->User.Sid;
+    const DWORD listSize = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(user);
+    access.list.resize(listSize);
+    const auto list = reinterpret_cast<PACL>(access.list.data());
+    // Protected: the directory's inheritable entries are not added to the one given here.
+    return InitializeAcl(list, listSize, ACL_REVISION) != 0 &&
+           AddAccessAllowedAce(list, ACL_REVISION, ownerRights, user) != 0 &&
+           InitializeSecurityDescriptor(&access.descriptor, SECURITY_DESCRIPTOR_REVISION) != 0 &&
+           SetSecurityDescriptorDacl(&access.descriptor, TRUE, list, FALSE) != 0 &&
+           SetSecurityDescriptorControl(&access.descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED) != 0;
+}
+
+// The environment variable's value in UTF-8 in holder, or nullptr when it is unset or empty.
+const char* environmentValue(const wchar_t* name, std::string& holder) {
+    const wchar_t* value = _wgetenv(name);
+    if (value == nullptr || *value == L'\0') return nullptr;
+    holder = utf8From(value);
+    return holder.c_str();
+}
 
 // Every size passed here is below 2 GiB, so it fits the runtime's count of bytes.
 unsigned int countOf(std::size_t size) { return static_cast<unsigned int>(size); }
@@ -45,7 +135,7 @@ FileKind kindOf(int descriptor) {
 
 // An open never waits on Windows, so a pipe needs no care to keep it from holding the
 // program up.
-int openToRead(const char* path) { return _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+int openToRead(const char* path) { return _wopen(systemPath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
 
 std::uint32_t permissionsOf(int descriptor) {
     struct _stat64 status;
@@ -74,9 +164,10 @@ int locateForSaving(const char* path, int descriptor, SaveTarget& target) {
 
 int openForSaving(SaveTarget& target, int& descriptor) {
     constexpr int flags = _O_WRONLY | _O_BINARY | _O_NOINHERIT;
-    descriptor = _open(target.path.c_str(), flags);
+    const std::wstring path = systemPath(target.path.c_str());
+    descriptor = _wopen(path.c_str(), flags);
     if (descriptor < 0 && errno == ENOENT) {
-        descriptor = _open(target.path.c_str(), flags | _O_CREAT | _O_EXCL, static_cast<int>(target.permissions));
+        descriptor = _wopen(path.c_str(), flags | _O_CREAT | _O_EXCL, static_cast<int>(target.permissions));
         if (descriptor < 0) return errno;
         target.file = identityOf(descriptor);
         return 0;
@@ -90,25 +181,40 @@ int openForSaving(SaveTarget& target, int& descriptor) {
     return 0;
 }
 
+// The permission bits of the runtime would only make the file read-only or not; who may
+// open it is in the access list it is created with. CREATE_NEW never opens what is there.
 int createPrivateFile(const char* path) {
-    return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    OwnerOnlyAccess access;
+    if (!makeOwnerOnly(access)) {
+        errno = errorNumberOf(GetLastError());
+        return -1;
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, &access.descriptor, FALSE};
+    const HANDLE handle = CreateFileW(systemPath(path).c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = errorNumberOf(GetLastError());
+        return -1;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0) CloseHandle(handle);
+    return descriptor;
 }
 
 // A move within a volume without MOVEFILE_REPLACE_EXISTING never replaces what is there.
 bool renameWithoutReplacing(const char* from, const char* to) {
-    if (MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0) return true;
-    switch (GetLastError()) {
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS: errno = EEXIST; break;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
-    case ERROR_ACCESS_DENIED: errno = EACCES; break;
-    default: errno = EIO; break;
-    }
+    if (MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0) return true;
+    errno = errorNumberOf(GetLastError());
     return false;
 }
 
-void removeFile(const char* path) { _unlink(path); }
+bool nameTaken(const char* path) {
+    if (GetFileAttributesW(systemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    const DWORD error = GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
+void removeFile(const char* path) { _wunlink(systemPath(path).c_str()); }
 
 // The move above is written through, names and all.
 void syncDirectory(const char*) {}
@@ -127,14 +233,14 @@ std::size_t longestName(const char*) {
 }
 
 const char* homeDirectory() {
-    const char* home = std::getenv("USERPROFILE");
-    return home != nullptr && *home != '\0' ? home : nullptr;
+    static std::string home;
+    return environmentValue(L"USERPROFILE", home);
 }
 
 const char* temporaryDirectory() {
-    for (const char* name : {"TMPDIR", "TEMP", "TMP"}) {
-        const char* directory = std::getenv(name);
-        if (directory != nullptr && *directory != '\0') return directory;
+    static std::string directory;
+    for (const wchar_t* name : {L"TMPDIR", L"TEMP", L"TMP"}) {
+        if (const char* value = environmentValue(name, directory)) return value;
     }
     return ".";
 }

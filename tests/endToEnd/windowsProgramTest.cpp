@@ -1,11 +1,7 @@
-// hexpage.exe, the Windows console build, under Wine on a pseudo-terminal: Wine's console
-// carries out the program's console calls and draws them on the terminal, and reads the
-// terminal's key sequences back as console keys. HEXPAGE_WINDOWS_PROGRAM names the .exe
-// (scripts/ci-windows.sh sets it, and WINEPREFIX with a prefix made beforehand); without
-// it there is nothing to check. Wine's start is slow on a busy machine, hence the long
-// deadlines: they bound a hang, they do not time anything.
+// hexpage.exe, the Windows console build, under Wine (see wineSession.h).
 #include "tests/endToEnd/hexpageScreen.h"
 #include "tests/endToEnd/screenWait.h"
+#include "tests/endToEnd/wineSession.h"
 
 #include <gtest/gtest.h>
 
@@ -27,32 +23,7 @@ namespace {
 
 using namespace hexpageScreen;
 using namespace std::chrono_literals;
-
-constexpr auto wineStart = 180s;
-constexpr auto wineTurn = 30s;
-
-const char* windowsProgram() {
-    const char* program = std::getenv("HEXPAGE_WINDOWS_PROGRAM");
-    return program != nullptr && *program != '\0' ? program : nullptr;
-}
-
-// The wine launcher on the PATH, as a shell would find it.
-std::string wineLauncher() {
-    const char* path = std::getenv("PATH");
-    std::istringstream directories(path != nullptr ? path : "");
-    for (std::string directory; std::getline(directories, directory, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(directory) / "wine";
-        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return {};
-}
-
-SessionOptions underWine(const TempFile& file) {
-    SessionOptions options;
-    options.program = wineLauncher();
-    options.args = {windowsProgram(), file.path().string()};
-    return options;
-}
+using namespace wineSession;
 
 // hexpage.exe started under Wine on a file of the given bytes. Wine's first draw comes in
 // many small writes, after a slow start; the test stops, with the screen, if it never ends.
@@ -65,17 +36,6 @@ struct WineRun {
     TempFile file;
     TerminalSession screen;
 };
-
-// e, the prompt, the token and Enter, and the end of the turn.
-void enterValueUnderWine(TerminalSession& screen, std::string_view token,
-                         std::source_location caller = std::source_location::current()) {
-    screen.send("e");
-    requireScreen(screen, [&] { return textAt(screen, 21, 3, "Value: "); }, "the value prompt is shown", caller,
-                  wineTurn);
-    screen.send(std::string(token) + "\r");
-    requireScreen(screen, [&] { return turnDone(screen); }, "the turn ends after the value is entered", caller,
-                  wineTurn);
-}
 
 // Wine draws the console's black background as the terminal's own background for as long
 // as nothing else was drawn on that line before (it starts out assuming the two agree),
@@ -90,10 +50,6 @@ std::string wineCellForm(const TerminalSession& session, int row, int column) {
     const std::string second = wineForm(session.cell(cellLine(row), cellColumn(column) + 1));
     return first == second ? first : first + "/" + second;
 }
-
-#define SKIP_WITHOUT_WINDOWS_PROGRAM()                                                                 \
-    if (windowsProgram() == nullptr) GTEST_SKIP() << "HEXPAGE_WINDOWS_PROGRAM names no hexpage.exe"; \
-    if (wineLauncher().empty()) GTEST_SKIP() << "no wine on the PATH"
 
 TEST(WindowsProgram, FirstScreenHasTheLayoutAndColours) {
     SKIP_WITHOUT_WINDOWS_PROGRAM();

@@ -66,6 +66,12 @@ TEST(RescueName, BesideTheFileOrNamedAfterItElsewhereNumberedOnceTaken) {
         {"Z:f.bin", "", rescueTail(0), 255, windowsPaths, "Z:f.bin.hexpage-rescue"},
         {"\\\\server\\share\\f.bin", "C:\\Temp", rescueTail(0), 255, windowsPaths, "C:\\Temp\\f.bin.hexpage-rescue"},
         {"Z:\\" + longName, "", rescueTail(0), 255, windowsPaths, "Z:\\" + longName.substr(0, 240) + ".hexpage-rescue"},
+        // Names as UTF-8 from the wide command line, and paths in the long form.
+        {"Z:\\\xd0\xb4\\\xd1\x84.bin", "C:\\Temp", rescueTail(0), 255, windowsPaths, "C:\\Temp\\\xd1\x84.bin.hexpage-rescue"},
+        {"\\\\?\\Z:\\d\\f.bin", "", sharedRescueTail("Ab3k9Z"), 255, windowsPaths,
+         "\\\\?\\Z:\\d\\f.bin.hexpage-rescue-Ab3k9Z"},
+        {"\\\\?\\UNC\\server\\share\\f.bin", "C:\\Temp", rescueTail(0), 255, windowsPaths,
+         "C:\\Temp\\f.bin.hexpage-rescue"},
         // On POSIX a backslash and a colon are a name's own characters.
         {"Z:\\dir\\f.bin", "/tmp", rescueTail(0), 255, posixPaths, "/tmp/Z:\\dir\\f.bin.hexpage-rescue"},
     };

@@ -1,0 +1,3 @@
+#include "editor/arguments.h"
+
+std::vector<std::string> programArguments(int argc, char** argv) { return {argv, argv + argc}; }

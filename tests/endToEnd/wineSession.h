@@ -1,0 +1,73 @@
+// Running hexpage.exe, the Windows console build, under Wine on a pseudo-terminal: Wine's
+// console carries out the program's console calls and draws them on the terminal, and
+// reads the terminal's key sequences back as console keys. HEXPAGE_WINDOWS_PROGRAM names
+// the .exe (scripts/ci-windows.sh sets it, and WINEPREFIX with a prefix made beforehand);
+// without it there is nothing to check. Wine's start is slow on a busy machine, hence the
+// long deadlines: they bound a hang, they do not time anything.
+#pragma once
+
+#include "tests/endToEnd/hexpageScreen.h"
+#include "tests/endToEnd/screenWait.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <source_location>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace wineSession {
+
+using namespace std::chrono_literals;
+
+inline constexpr auto wineStart = 180s;
+inline constexpr auto wineTurn = 30s;
+
+inline const char* windowsProgram() {
+    const char* program = std::getenv("HEXPAGE_WINDOWS_PROGRAM");
+    return program != nullptr && *program != '\0' ? program : nullptr;
+}
+
+// The wine launcher on the PATH, as a shell would find it.
+inline std::string wineLauncher() {
+    const char* path = std::getenv("PATH");
+    std::istringstream directories(path != nullptr ? path : "");
+    for (std::string directory; std::getline(directories, directory, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(directory) / "wine";
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return {};
+}
+
+// hexpage.exe under Wine on the file named path, as the program is to read it.
+inline SessionOptions underWine(const std::string& path) {
+    SessionOptions options;
+    options.program = wineLauncher();
+    options.args = {windowsProgram(), path};
+    return options;
+}
+
+inline SessionOptions underWine(const TempFile& file) { return underWine(file.path().string()); }
+
+// e, the prompt, the token and Enter, and the end of the turn.
+inline void enterValueUnderWine(TerminalSession& screen, std::string_view token,
+                                std::source_location caller = std::source_location::current()) {
+    using namespace hexpageScreen;
+    screen.send("e");
+    requireScreen(screen, [&] { return textAt(screen, 21, 3, "Value: "); }, "the value prompt is shown", caller,
+                  wineTurn);
+    screen.send(std::string(token) + "\r");
+    requireScreen(screen, [&] { return turnDone(screen); }, "the turn ends after the value is entered", caller,
+                  wineTurn);
+}
+
+} // namespace wineSession
+
+#define SKIP_WITHOUT_WINDOWS_PROGRAM()                                                                              \
+    if (wineSession::windowsProgram() == nullptr) GTEST_SKIP() << "HEXPAGE_WINDOWS_PROGRAM names no hexpage.exe"; \
+    if (wineSession::wineLauncher().empty()) GTEST_SKIP() << "no wine on the PATH"

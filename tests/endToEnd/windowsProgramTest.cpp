@@ -240,3 +240,46 @@ TEST(WindowsProgram, AFailedSaveKeepsTheEditsInARescueFile) {
 }
 
 } // namespace
+
+namespace {
+
+// What a console program ended by a control event exits with, STATUS_CONTROL_C_EXIT,
+// as Wine's launcher hands it on: its low byte.
+constexpr int controlExitStatusUnderWine = 0x3a;
+
+// The rescue file's name beside the file, with its random part.
+std::string onlyRescueIn(const std::filesystem::path& directory) {
+    const std::vector<std::string> rescues = rescuesIn(directory);
+    return rescues.size() == 1 ? rescues.front() : std::string();
+}
+
+// Ctrl-C at the prompt ends the program as Ctrl-C ends any console program: the unsaved
+// edit is kept, whole, the console gets its modes and its own colours back, and the status
+// is the one the console gives. (Closing the window, logoff and shutdown take the same way
+// out; Wine on a pseudo-terminal delivers none of them.)
+TEST(WindowsProgram, CtrlCAtThePromptKeepsTheEditsAndEndsAsTheConsoleEndsAProgram) {
+    SKIP_WITHOUT_WINDOWS_PROGRAM();
+    const std::string original = fileOf(200);
+    WineRun run(original);
+    TerminalSession& screen = run.screen;
+    // A first key read, as in the tests above, before the prompt.
+    screen.send(right);
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
+    enterValueUnderWine(screen, "4f");
+    screen.send("e");
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, textAt(screen, 21, 3, "Value: "));
+    screen.send("\x03");
+    EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, controlExitStatusUnderWine));
+
+    EXPECT_EQ(run.file.bytes(), original) << "nothing saved";
+    const std::string name = onlyRescueIn(run.file.directory());
+    ASSERT_FALSE(name.empty()) << screen.dump();
+    EXPECT_EQ(contentsOf(run.file.directory() / name), withByte(original, 1, 0x4f));
+    EXPECT_TRUE(textAt(screen, 22, 1, "Edits kept in ")) << screen.dump();
+    // The console's own colours, which Wine draws as the terminal's: not the screen's bright white.
+    EXPECT_EQ(screen.cell(22, 1).foreground, defaultColour) << "the message after the screen";
+    const tcflag_t lineModes = ICANON | ECHO;
+    EXPECT_EQ(screen.terminalModes().c_lflag & lineModes, lineModes) << "the terminal has its line modes back";
+}
+
+} // namespace

@@ -283,3 +283,51 @@ TEST(WindowsProgram, CtrlCAtThePromptKeepsTheEditsAndEndsAsTheConsoleEndsAProgra
 }
 
 } // namespace
+
+namespace {
+
+// The prompt's keys, as on every other system: Ctrl-D on an empty line and Ctrl-Z then
+// Enter leave without a value, Ctrl-U erases the line, Backspace a character; blank lines
+// and a long line never move the frame. (Esc erases the line too, but Wine holds a lone
+// Esc back, waiting for the rest of a sequence, so it cannot be typed here.)
+TEST(WindowsProgram, ThePromptsKeysAreThoseOfEverySystem) {
+    SKIP_WITHOUT_WINDOWS_PROGRAM();
+    const std::string original = fileOf(200);
+    WineRun run(original);
+    TerminalSession& screen = run.screen;
+    screen.send(right);
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
+    // Wine leaves the terminal's signal keys on, so Ctrl-Z would stop Wine itself; on a
+    // console it is a key like any other, and so it is made here.
+    termios modes = screen.terminalModes();
+    modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+    screen.setTerminalModes(modes);
+
+    const struct {
+        const char* name;
+        std::string keys; // after the prompt shows
+        std::string shown; // in cell (0, 1) once the turn is done
+    } steps[] = {
+        {"Ctrl-D on an empty line leaves without a value", "\x04", "08"},
+        {"Ctrl-Z then Enter leaves without a value", "\x1a\r", "08"},
+        {"Ctrl-U erases the line", "12\x15" "56\r", "56"},
+        {"Backspace erases a character", "12\x7f" "3\r", "13"},
+        {"blank lines wait on where the prompt stands", std::string(12, '\r') + "4f\r", "4F"},
+        {"a long line is taken whole, its echo cut at the edge", std::string(600, 'a') + "\r", "FF"},
+        {"Ctrl-D after a token takes it", "2a\x04", "2A"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        screen.send("e");
+        ASSERT_SCREEN_WITHIN(screen, wineTurn, textAt(screen, 21, 3, "Value: "));
+        screen.send(step.keys);
+        ASSERT_SCREEN_WITHIN(screen, wineTurn,
+                             allOf(cellShows(screen, 0, 1, step.shown), highlightAt(screen, 0, 1), turnDone(screen),
+                                   frameInPlace(screen)));
+        EXPECT_EQ(screen.line(22), "") << "nothing below the input line";
+    }
+    ASSERT_EQ(kill(screen.pid(), SIGTERM), 0);
+    EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 128 + SIGTERM));
+}
+
+} // namespace

@@ -331,3 +331,64 @@ TEST(WindowsProgram, ThePromptsKeysAreThoseOfEverySystem) {
 }
 
 } // namespace
+
+namespace {
+
+// Sends keys in pieces a terminal's input queue holds, so that a program that falls
+// behind only makes the burst slower.
+void sendInPieces(TerminalSession& screen, const std::string& key, int count) {
+    constexpr int keysAPiece = 64;
+    for (int sent = 0; sent < count; sent += keysAPiece) {
+        std::string piece;
+        for (int i = sent; i < count && i < sent + keysAPiece; ++i) piece += key;
+        screen.send(piece);
+    }
+}
+
+// How fast bursts of keys reach their last screen under Wine: printed, for the README,
+// never asserted. Page turns draw the whole page; arrows two cells and the status line.
+TEST(WindowsProgram, BurstsOfKeysReachTheirLastScreen) {
+    SKIP_WITHOUT_WINDOWS_PROGRAM();
+    constexpr int pageTurns = 100;
+    constexpr int arrowPairs = 1000;
+    const std::string original = fileOf((pageTurns + 2) * 128);
+    WineRun run(original);
+    TerminalSession& screen = run.screen;
+    screen.send(right);
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
+
+    using Clock = std::chrono::steady_clock;
+    const auto pagesStart = Clock::now();
+    sendInPieces(screen, pageUp, pageTurns);
+    const std::string lastPage = "Page: " + std::to_string(pageTurns + 1);
+    ASSERT_SCREEN_WITHIN(screen, 600s, allOf(textAt(screen, 19, 3, lastPage), highlightAt(screen, 0, 0), turnDone(screen)));
+    const double pagesSeconds = std::chrono::duration<double>(Clock::now() - pagesStart).count();
+
+    // The one page key at the end tells the burst's last screen from those before it.
+    const auto arrowsStart = Clock::now();
+    sendInPieces(screen, right + left, arrowPairs);
+    screen.send(pageUp);
+    const std::string afterArrows = "Page: " + std::to_string(pageTurns + 2);
+    ASSERT_SCREEN_WITHIN(screen, 600s,
+                         allOf(textAt(screen, 19, 3, afterArrows), highlightAt(screen, 0, 0), turnDone(screen)));
+    const double arrowsSeconds = std::chrono::duration<double>(Clock::now() - arrowsStart).count();
+
+    // One page turn at a time, each waited for: what a person paging through sees.
+    constexpr int singleTurns = 20;
+    const auto singleStart = Clock::now();
+    for (int turn = 1; turn <= singleTurns; ++turn) {
+        screen.send(pageDown);
+        const std::string page = "Page: " + std::to_string(pageTurns + 2 - turn);
+        ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(textAt(screen, 19, 3, page), turnDone(screen)));
+    }
+    const double singleSeconds = std::chrono::duration<double>(Clock::now() - singleStart).count();
+
+    std::printf("Under Wine: a burst of %d page turns in %.2f s (%.0f keys/s); of %d arrows and a page turn in "
+                "%.2f s (%.0f keys/s); %d page turns one at a time, %.1f ms each\n",
+                pageTurns, pagesSeconds, pageTurns / pagesSeconds, 2 * arrowPairs, arrowsSeconds,
+                (2 * arrowPairs + 1) / arrowsSeconds, singleTurns, 1000 * singleSeconds / singleTurns);
+    ASSERT_EQ(kill(screen.pid(), SIGTERM), 0);
+    EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 128 + SIGTERM));
+}
+
+} // namespace

@@ -154,11 +154,10 @@ Supplied readRedirectedInput(LineEditor&, unsigned char* bytes, std::size_t capa
     terminalFlush();
     const HANDLE standardInput = GetStdHandle(STD_INPUT_HANDLE);
     DWORD count = 0;
-    if (standardInput == nullptr || standardInput == INVALID_HANDLE_VALUE ||
-        ReadFile(standardInput, bytes, static_cast<DWORD>(capacity), &count, nullptr) == 0 || count == 0) {
-        return {Supply::ended, 0};
-    }
+    const bool read = standardInput != nullptr && standardInput != INVALID_HANDLE_VALUE &&
+                      readCancellably(standardInput, bytes, static_cast<DWORD>(capacity), count);
     if (endingRequested()) return {Supply::left, 0};
+    if (!read || count == 0) return {Supply::ended, 0};
     return {Supply::bytes, count};
 }
 

@@ -51,6 +51,10 @@ enum class Wait {
 // Waits at most milliseconds for the console's input, or for an ending.
 Wait waitForInput(DWORD milliseconds);
 
+// ReadFile on a file or pipe that cannot be waited on, given up when a control event asks
+// the program to end, before the read or during it; false then, and when the read fails.
+bool readCancellably(HANDLE file, unsigned char* bytes, DWORD capacity, DWORD& count);
+
 // ---- Reads ------------------------------------------------------------------------------
 
 // The window's size as the screen is first drawn for it; a read tells a change from it.

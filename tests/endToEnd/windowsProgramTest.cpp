@@ -236,6 +236,7 @@ TEST(WindowsProgram, AFailedSaveKeepsTheEditsInARescueFile) {
     std::ifstream rescue(file.directory() / name, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rescue), {}), edited);
     EXPECT_TRUE(textAt(screen, 22, 1, "Edits kept in " + (file.directory() / name).string())) << screen.dump();
+    EXPECT_EQ(screen.cell(22, 1).foreground, defaultColour) << "what follows the screen is in the console's own colours";
     EXPECT_TRUE(textAt(screen, 23, 1, "hexpage: '" + file.path().string() + "': ")) << screen.dump();
 }
 

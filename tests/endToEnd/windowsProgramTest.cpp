@@ -335,6 +335,59 @@ TEST(WindowsProgram, ThePromptsKeysAreThoseOfEverySystem) {
 
 namespace {
 
+// The helper that leaves the console's modes as another program might (see
+// tests/windows/consoleModesAround.cpp), named by HEXPAGE_WINDOWS_MODES_HELPER.
+const char* modesHelper() {
+    const char* helper = std::getenv("HEXPAGE_WINDOWS_MODES_HELPER");
+    return helper != nullptr && *helper != '\0' ? helper : nullptr;
+}
+
+// A program before it that left virtual-terminal input on (keys as escape sequences, whose
+// Esc would end hexpage) and mouse input: while keys are read both are off (Wine keeps
+// the flag but never sends keys as sequences, so it is the modes that show it), the keys
+// act as keys, and at the end the console has exactly the modes it had.
+TEST(WindowsProgram, RawModeSetsWhatItNeedsAndGivesBackWhatItFound) {
+    SKIP_WITHOUT_WINDOWS_PROGRAM();
+    if (modesHelper() == nullptr) GTEST_SKIP() << "HEXPAGE_WINDOWS_MODES_HELPER names no helper";
+    const std::string original = fileOf(200);
+    TempFile file(original);
+    SessionOptions options = underWine(file);
+    options.args.insert(options.args.begin(), modesHelper());
+    TerminalSession screen(options);
+    requireScreen(screen, [&] { return firstScreenDrawn(screen); }, "the first screen is drawn",
+                  std::source_location::current(), wineStart);
+
+    screen.send(right);
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
+    enterValueUnderWine(screen, "4f");
+    screen.send(right + down);
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 1, 2), turnDone(screen)));
+    screen.send("s");
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, fileHolds(file, withByte(original, 1, 0x4f)));
+
+    // A save refused ends hexpage the way Wine lets a test end it and the helper go on.
+    std::filesystem::rename(file.path(), file.path().string() + ".kept");
+    std::filesystem::create_directory(file.path());
+    screen.send("s");
+    EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 1));
+    std::string modesLine;
+    for (int line = 1; line <= screen.rows(); ++line) {
+        if (screen.line(line).starts_with("modes ")) modesLine = screen.line(line);
+    }
+    EXPECT_TRUE(modesLine.starts_with("modes kept: ")) << screen.dump();
+    // While keys were read: no sequences, mouse, line input, echo or Ctrl-C processing,
+    // and size changes told.
+    unsigned long during = 0;
+    ASSERT_EQ(std::sscanf(modesLine.c_str() + modesLine.find("during"), "during %lx", &during), 1) << modesLine;
+    constexpr unsigned long mustBeOff = 0x0200 | 0x0010 | 0x0001 | 0x0002 | 0x0004, mustBeOn = 0x0008;
+    EXPECT_EQ(during & mustBeOff, 0u) << modesLine;
+    EXPECT_EQ(during & mustBeOn, mustBeOn) << modesLine;
+}
+
+} // namespace
+
+namespace {
+
 // Sends keys in pieces a terminal's input queue holds, so that a program that falls
 // behind only makes the burst slower.
 void sendInPieces(TerminalSession& screen, const std::string& key, int count) {

@@ -236,7 +236,8 @@ TEST(WindowsProgram, AFailedSaveKeepsTheEditsInARescueFile) {
     std::ifstream rescue(file.directory() / name, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rescue), {}), edited);
     EXPECT_TRUE(textAt(screen, 22, 1, "Edits kept in " + (file.directory() / name).string())) << screen.dump();
-    EXPECT_EQ(screen.cell(22, 1).foreground, defaultColour) << "what follows the screen is in the console's own colours";
+    EXPECT_EQ(screen.cell(22, 1).foreground, defaultColour)
+        << "what follows the screen is in the console's own colours";
     EXPECT_TRUE(textAt(screen, 23, 1, "hexpage: '" + file.path().string() + "': ")) << screen.dump();
 }
 
@@ -415,7 +416,8 @@ TEST(WindowsProgram, BurstsOfKeysReachTheirLastScreen) {
     const auto pagesStart = Clock::now();
     sendInPieces(screen, pageUp, pageTurns);
     const std::string lastPage = "Page: " + std::to_string(pageTurns + 1);
-    ASSERT_SCREEN_WITHIN(screen, 600s, allOf(textAt(screen, 19, 3, lastPage), highlightAt(screen, 0, 0), turnDone(screen)));
+    ASSERT_SCREEN_WITHIN(screen, 600s,
+                         allOf(textAt(screen, 19, 3, lastPage), highlightAt(screen, 0, 0), turnDone(screen)));
     const double pagesSeconds = std::chrono::duration<double>(Clock::now() - pagesStart).count();
 
     // The one page key at the end tells the burst's last screen from those before it.

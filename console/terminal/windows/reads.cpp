@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -89,9 +90,8 @@ KeyRead refill() {
             continue;
         }
         DWORD count = 0;
-        if (ReadConsoleInputW(consoleInput(), queued.records, static_cast<DWORD>(std::size(queued.records)), &count) == 0 || count == 0) {
-            return KeyRead::ended;
-        }
+        const auto room = static_cast<DWORD>(std::size(queued.records));
+        if (ReadConsoleInputW(consoleInput(), queued.records, room, &count) == 0 || count == 0) return KeyRead::ended;
         queued.count = count;
         queued.next = 0;
         return KeyRead::key;
@@ -167,7 +167,8 @@ TokenInput tokenInput;
 bool standardInputIsTheConsole() {
     DWORD modes = 0;
     const HANDLE standardInput = GetStdHandle(STD_INPUT_HANDLE);
-    return standardInput != nullptr && standardInput != INVALID_HANDLE_VALUE && GetConsoleMode(standardInput, &modes) != 0;
+    return standardInput != nullptr && standardInput != INVALID_HANDLE_VALUE &&
+           GetConsoleMode(standardInput, &modes) != 0;
 }
 
 } // namespace

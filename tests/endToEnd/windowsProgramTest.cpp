@@ -389,6 +389,44 @@ TEST(WindowsProgram, RawModeSetsWhatItNeedsAndGivesBackWhatItFound) {
 
 namespace {
 
+// In a window just tall enough for the screen, the lines after a failed save go past its
+// last line: the window scrolls, as it does for any console program, and they stay whole.
+TEST(WindowsProgram, LinesAfterTheScreenScrollTheSmallestWindow) {
+    SKIP_WITHOUT_WINDOWS_PROGRAM();
+    const std::string original = fileOf(200);
+    TempFile file(original);
+    SessionOptions options = underWine(file);
+    options.rows = 22;
+    options.columns = 68;
+    TerminalSession screen(options);
+    requireScreen(screen, [&] { return firstScreenDrawn(screen); }, "the first screen is drawn",
+                  std::source_location::current(), wineStart);
+    screen.send(right);
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
+    enterValueUnderWine(screen, "4f");
+    std::filesystem::remove(file.path());
+    std::filesystem::create_directory(file.path());
+    screen.send("s");
+    EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 1));
+
+    const std::string name = onlyRescueIn(file.directory());
+    ASSERT_FALSE(name.empty()) << screen.dump();
+    const std::string kept = "Edits kept in " + (file.directory() / name).string();
+    bool errorShown = false, keptShown = false;
+    for (int line = 1; line <= screen.rows(); ++line) {
+        errorShown = errorShown || screen.line(line).find("Error while writing to file") != std::string::npos;
+        // A long path wraps at the window's edge onto the next line.
+        const std::string joined = screen.line(line) + (line < screen.rows() ? screen.line(line + 1) : "");
+        keptShown = keptShown || joined.starts_with(kept);
+    }
+    EXPECT_TRUE(errorShown && keptShown) << screen.dump();
+    EXPECT_EQ(contentsOf(file.directory() / name), withByte(original, 1, 0x4f));
+}
+
+} // namespace
+
+namespace {
+
 // Sends keys in pieces a terminal's input queue holds, so that a program that falls
 // behind only makes the burst slower.
 void sendInPieces(TerminalSession& screen, const std::string& key, int count) {

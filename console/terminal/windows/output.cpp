@@ -5,7 +5,8 @@
 // that a whole turn reaches the console in a handful of calls (the changed rectangle read
 // and written once, the cursor and the colours set once), and whatever the copy cannot
 // do as the console would (text that scrolls, bytes beyond ASCII) by a call each
-// (consoleSequences says which). Sent anywhere else, they are passed on as they are.
+// (consoleSequences says which), UTF-8 text as the characters it spells. Sent anywhere
+// else, they are passed on as they are.
 
 #include "console/terminal/terminal.h"
 
@@ -13,6 +14,7 @@
 #include "console/terminal/consoleSequences.h"
 #include "console/terminal/windows/windows.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -55,9 +57,24 @@ void clearWindow() {
     }
 }
 
+// Text as the characters its UTF-8 spells, whatever the console's code page, when it is
+// UTF-8; other bytes as the code page reads them.
+void writeConsoleText(std::string_view text) {
+    const auto size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+    if (length <= 0) {
+        writeText(consoleOutput(), text);
+        return;
+    }
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length);
+    DWORD written = 0;
+    WriteConsoleW(consoleOutput(), wide.data(), static_cast<DWORD>(length), &written, nullptr);
+}
+
 void carryOut(const ConsoleOperation& operation) {
     switch (operation.action) {
-    case ConsoleAction::writeText: writeText(consoleOutput(), operation.text); break;
+    case ConsoleAction::writeText: writeConsoleText(operation.text); break;
     case ConsoleAction::moveCursor: moveCursor(operation.line, operation.column); break;
     case ConsoleAction::setAttributes: SetConsoleTextAttribute(consoleOutput(), operation.attributes); break;
     case ConsoleAction::clearWindow: clearWindow(); break;

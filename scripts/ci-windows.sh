@@ -9,6 +9,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-packages.sh cmake make g++-mingw-w64-x86-64-win32 wine wine64 \
     build-essential pkg-config libgtest-dev libvterm-dev
 cmake --workflow --preset windows
+# What the tests run hexpage under to leave the console's modes as another program might.
+cmake --build --preset windows --target consoleModesAround
+export HEXPAGE_WINDOWS_MODES_HELPER="$PWD/build/windows/consoleModesAround.exe"
 # The end-to-end harness is the test build's; only its tests are needed.
 cmake --preset test >/dev/null
 cmake --build --preset test --target endToEndTests

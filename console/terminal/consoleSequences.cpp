@@ -63,11 +63,12 @@ std::uint16_t withBackground(std::uint16_t attributes, int ansiColor, int bright
                                       (swapRedAndBlue(ansiColor) | bright) << backgroundShift);
 }
 
-std::uint16_t selectAttributes(std::uint16_t attributes, const int* parameters, int count) {
+std::uint16_t selectAttributes(std::uint16_t attributes, std::uint16_t resetAttributes, const int* parameters,
+                               int count) {
     for (int i = 0; i < count; ++i) {
         const int value = parameters[i];
         if (value == sgrReset) {
-            attributes = consoleResetAttributes;
+            attributes = resetAttributes;
         } else if (inRange(value, sgrForeground)) {
             attributes = withForeground(attributes, value - sgrForeground, 0);
         } else if (inRange(value, sgrBrightForeground)) {
@@ -84,7 +85,7 @@ std::uint16_t selectAttributes(std::uint16_t attributes, const int* parameters, 
 // Takes the control sequence that starts at text[start], adds what it does to operations
 // and returns where the text after it begins.
 std::size_t takeSequence(std::string_view text, std::size_t start, std::uint16_t& attributes,
-                         std::vector<ConsoleOperation>& operations) {
+                         std::uint16_t resetAttributes, std::vector<ConsoleOperation>& operations) {
     std::size_t at = start + 1;
     if (at == text.size() || text[at] != '[') return at;
     int parameters[maxParameters] = {};
@@ -107,7 +108,7 @@ std::size_t takeSequence(std::string_view text, std::size_t start, std::uint16_t
         operations.push_back(moveTo(std::max(parameters[0], 1), std::max(parameters[1], 1)));
         break;
     case 'm':
-        attributes = selectAttributes(attributes, parameters, used > 0 ? used : 1);
+        attributes = selectAttributes(attributes, resetAttributes, parameters, used > 0 ? used : 1);
         operations.push_back(setTo(attributes));
         break;
     case 'J':
@@ -120,14 +121,15 @@ std::size_t takeSequence(std::string_view text, std::size_t start, std::uint16_t
 
 } // namespace
 
-std::vector<ConsoleOperation> consoleOperations(std::string_view text, std::uint16_t attributes) {
+std::vector<ConsoleOperation> consoleOperations(std::string_view text, std::uint16_t attributes,
+                                                std::uint16_t resetAttributes) {
     std::vector<ConsoleOperation> operations;
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t escape = std::min(text.find(static_cast<char>(escapeByte), at), text.size());
         if (escape > at) operations.push_back(write(text.substr(at, escape - at)));
         if (escape == text.size()) break;
-        at = takeSequence(text, escape, attributes, operations);
+        at = takeSequence(text, escape, attributes, resetAttributes, operations);
     }
     return operations;
 }

@@ -10,8 +10,6 @@
 
 // Console attribute words: bits 0-3 the foreground, bits 4-7 the background, each a sum
 // of 1 blue, 2 green, 4 red and 8 bright. Higher bits are the console's own and are kept.
-// A reset gives white on black.
-inline constexpr std::uint16_t consoleResetAttributes = 0x07;
 
 enum class ConsoleAction : std::uint8_t { writeText, moveCursor, setAttributes, clearWindow };
 
@@ -24,6 +22,9 @@ struct ConsoleOperation {
 };
 
 // The operations that draw text on a console whose attributes in force are attributes,
-// in order. Sequences of kinds that output.cpp never sends, and one cut off at the end
-// of text, are skipped; a clear blanks the window in the attributes in force by then.
-std::vector<ConsoleOperation> consoleOperations(std::string_view text, std::uint16_t attributes);
+// in order. A reset gives resetAttributes, the console's own colours (those it had
+// before hexpage changed them). Sequences of kinds that output.cpp never sends, and one
+// cut off at the end of text, are skipped; a clear blanks the window in the attributes
+// in force by then.
+std::vector<ConsoleOperation> consoleOperations(std::string_view text, std::uint16_t attributes,
+                                                std::uint16_t resetAttributes);

@@ -1,6 +1,7 @@
 #include "console/terminal/lineEditor.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -16,6 +17,8 @@ constexpr unsigned char firstNonAscii = 0x80;
 // One erased character: back, blank, back.
 constexpr const char* rubOut = "\b \b";
 constexpr const char* lineEnd = "\r\n";
+// How the end-of-input mark shows, as the console shows Ctrl-Z.
+constexpr std::string_view markEcho = "^Z";
 
 bool isContinuationByte(unsigned char byte) { return (byte & 0xc0) == 0x80; }
 
@@ -128,9 +131,54 @@ LineStep finish(LineEditor& editor, const char* endEcho) {
     return step;
 }
 
+// The mark shows only when it fits whole after the whole line.
+bool markShown(const LineEditor& editor) {
+    if (!editor.marked) return false;
+    const std::string withMark = editor.line + std::string(markEcho);
+    return shownLength(withMark, editor.room) == withMark.size();
+}
+
+std::string rubOutMark(LineEditor& editor) {
+    std::string echo;
+    if (markShown(editor)) {
+        for (std::size_t i = 0; i < markEcho.size(); ++i) echo += rubOut;
+    }
+    editor.marked = false;
+    return echo;
+}
+
+// After the mark, Enter ends the input, or the line when it holds a token; erasing takes
+// the mark back, and nothing else is typed.
+LineStep typeAfterMark(LineEditor& editor, unsigned char byte) {
+    if (byte == '\r' || byte == '\n') {
+        if (!holdsToken(editor.line)) {
+            editor.marked = false;
+            editor.line.clear();
+            return {LineState::inputEnded, {}, {}};
+        }
+        std::string echo = rubOutMark(editor);
+        LineStep step = finish(editor, lineEnd);
+        step.echo = echo + step.echo;
+        return step;
+    }
+    LineStep step;
+    if (byte == backspace || byte == del || matches(byte, editor.keys.erase)) {
+        step.echo = rubOutMark(editor);
+    } else if (matches(byte, editor.keys.kill)) {
+        step.echo = rubOutMark(editor);
+        step.echo += cutLine(editor, 0);
+    }
+    return step;
+}
+
 } // namespace
 
 LineStep typeByte(LineEditor& editor, unsigned char byte) {
+    if (editor.marked) return typeAfterMark(editor, byte);
+    if (matches(byte, editor.keys.endOfFileMark)) {
+        editor.marked = true;
+        return {LineState::editing, markShown(editor) ? std::string(markEcho) : std::string(), {}};
+    }
     if (byte == '\r' || byte == '\n') return finish(editor, lineEnd);
     if (matches(byte, editor.keys.endOfFile)) {
         if (editor.line.empty()) return {LineState::inputEnded, {}, {}};
@@ -150,8 +198,14 @@ LineStep typeByte(LineEditor& editor, unsigned char byte) {
     return step;
 }
 
-LineStep typeEscape(LineEditor& editor) { return {LineState::editing, cutLine(editor, 0), {}}; }
+LineStep typeEscape(LineEditor& editor) {
+    std::string echo = rubOutMark(editor);
+    echo += cutLine(editor, 0);
+    return {LineState::editing, echo, {}};
+}
 
 std::string shownLine(const LineEditor& editor) {
-    return shown(editor.line, 0, shownLength(editor.line, editor.room));
+    std::string text = shown(editor.line, 0, shownLength(editor.line, editor.room));
+    if (markShown(editor)) text += markEcho;
+    return text;
 }

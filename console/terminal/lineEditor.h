@@ -23,6 +23,11 @@ struct LineEditingKeys {
     unsigned char kill = 0x15;      // Ctrl-U
     unsigned char wordErase = 0x17; // Ctrl-W
     unsigned char endOfFile = 0x04; // Ctrl-D
+    // The Windows console's end of input, Ctrl-Z then Enter: the key marks the line's end
+    // (shown as ^Z), and Enter then ends the input when the line holds no token, or ends
+    // the line as usual when it does. Until Enter, erasing takes the mark back, and other
+    // keys add nothing. 0 where there is no such key.
+    unsigned char endOfFileMark = 0;
 };
 
 struct LineEditor {
@@ -32,6 +37,7 @@ struct LineEditor {
     // start, as many whole characters as fit (an ASCII character taking one cell, any
     // other counted as two, as a wide one takes), a tab as a blank.
     std::size_t room = std::numeric_limits<std::size_t>::max();
+    bool marked = false; // endOfFileMark typed at the end of the line
 };
 
 enum class LineState {

@@ -124,7 +124,9 @@ TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity);
 int endingSignal();
 
 // Ends the process by the default action of signal number, so that its parent sees the
-// status that signal conventionally gives. Returns only if that action does not end it.
+// status that signal conventionally gives (on Windows, where a console control event
+// stands for the signal, the status the console gives a program it ends). Returns only if
+// that action does not end it.
 void endBySignal(int number);
 
 // ---- What each backend supplies to the shared output ---------------------------------

@@ -13,9 +13,12 @@
 namespace {
 
 // The operations in a form a table can hold and a failure can show.
-std::string describe(std::string_view text, std::uint16_t attributes) {
+// The colours a console had before hexpage changed them, which a reset gives back.
+constexpr std::uint16_t ownColours = 0x07;
+
+std::string describe(std::string_view text, std::uint16_t attributes, std::uint16_t resetAttributes = ownColours) {
     std::string out;
-    for (const ConsoleOperation& operation : consoleOperations(text, attributes)) {
+    for (const ConsoleOperation& operation : consoleOperations(text, attributes, resetAttributes)) {
         if (!out.empty()) out += " | ";
         char line[64];
         switch (operation.action) {
@@ -81,6 +84,14 @@ const Case cases[] = {
 
 TEST(ConsoleSequences, TurnsEachSequenceIntoConsoleOperations) {
     for (const Case& row : cases) EXPECT_EQ(describe(row.text, row.attributes), row.operations) << row.name;
+}
+
+// Whatever the console's own colours were (a light theme, the console's own bits), a
+// reset gives exactly them back, and a colour after it starts from them.
+TEST(ConsoleSequences, AResetGivesTheConsolesOwnColoursBack) {
+    EXPECT_EQ(describe("\x1b[0;92;44m\x1b[0m", 0x07, 0xf0), "attr(001a) | attr(00f0)");
+    EXPECT_EQ(describe("\x1b[m\x1b[31m", 0x1a, 0x80f0), "attr(80f0) | attr(80f4)");
+    EXPECT_EQ(describe("\x1b[0;31;44m", 0x07, 0x80f0), "attr(8014)") << "a reset inside a colour change too";
 }
 
 // What the display sends comes back as what it meant: its colours are console attribute

@@ -105,6 +105,46 @@ TEST(LineEditor, TakesTheEditingCharactersFromTheTerminalsSettings) {
     EXPECT_EQ(type("41 42\x17\r", keys).line, "41 42");
 }
 
+// The Windows console's end of input: Ctrl-Z, shown as ^Z, then Enter.
+TEST(LineEditor, AnEndOfInputMarkEndsTheInputAtEnter) {
+    LineEditingKeys keys;
+    keys.endOfFileMark = 0x1a;
+    const struct {
+        const char* name;
+        std::string keys;
+        std::size_t room;
+        LineState state;
+        std::string line;
+        std::string echo;
+    } cases[] = {
+        {"the mark alone, then Enter: no more input", "\x1a\r", 20, LineState::inputEnded, "", "^Z"},
+        {"after blanks, the same", "  \x1a\r", 20, LineState::inputEnded, "", "  ^Z"},
+        {"after a token, Enter hands over the line, the mark rubbed out", "41\x1a\r", 20, LineState::ended, "41",
+         "41^Z\b \b\b \b\r\n"},
+        {"the mark alone does not end anything", "\x1a", 20, LineState::editing, "", "^Z"},
+        {"keys after the mark add nothing", "4\x1a" "2 3\r", 20, LineState::ended, "4", "4^Z\b \b\b \b\r\n"},
+        {"an erase takes the mark back, not the line", "4\x1a\x08" "2\r", 20, LineState::ended, "42",
+         "4^Z\b \b\b \b2\r\n"},
+        {"Ctrl-U takes the mark and the line", "41\x1a\x15" "7\r", 20, LineState::ended, "7",
+         "41^Z\b \b\b \b\b \b\b \b7\r\n"},
+        {"Esc too", "41\x1a\x1b" "7\r", 20, LineState::ended, "7", "41^Z\b \b\b \b\b \b\b \b7\r\n"},
+        {"a mark that does not fit is not shown, nor rubbed out", "123\x1a\x08\r", 4, LineState::ended, "123",
+         "123\r\n"},
+        {"Ctrl-D stays the end of input on an empty line", "\x04", 20, LineState::inputEnded, "", ""},
+    };
+    for (const auto& row : cases) {
+        const Typed typed = type(row.keys, keys, row.room);
+        EXPECT_EQ(typed.state, row.state) << row.name;
+        EXPECT_EQ(typed.line, row.line) << row.name;
+        EXPECT_EQ(typed.echo, row.echo) << row.name;
+    }
+    EXPECT_EQ(type("\x1a\r").state, LineState::editing) << "no mark where the keys name none";
+
+    LineEditor editor{keys, {}, 20};
+    for (const char key : std::string("41\x1a")) typeByte(editor, static_cast<unsigned char>(key));
+    EXPECT_EQ(shownLine(editor), "41^Z") << "a redraw shows the mark as the echo did";
+}
+
 // The echo never goes past its room, so a long line never wraps or scrolls the screen;
 // the line itself is kept whole.
 TEST(LineEditor, TheEchoStopsAtTheEdgeOfItsRoom) {

@@ -192,7 +192,253 @@ TEST(WindowsProgram, AFailedSaveKeepsTheEditsInARescueFile) {
     std::ifstream rescue(file.directory() / name, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rescue), {}), edited);
     EXPECT_TRUE(textAt(screen, 22, 1, "Edits kept in " + (file.directory() / name).string())) << screen.dump();
+    EXPECT_EQ(screen.cell(22, 1).foreground, defaultColour)
+        << "what follows the screen is in the console's own colours";
     EXPECT_TRUE(textAt(screen, 23, 1, "hexpage: '" + file.path().string() + "': ")) << screen.dump();
+}
+
+} // namespace
+
+namespace {
+
+// What a console program ended by a control event exits with, STATUS_CONTROL_C_EXIT,
+// as Wine's launcher hands it on: its low byte.
+constexpr int controlExitStatusUnderWine = 0x3a;
+
+// The rescue file's name beside the file, with its random part.
+std::string onlyRescueIn(const std::filesystem::path& directory) {
+    const std::vector<std::string> rescues = rescuesIn(directory);
+    return rescues.size() == 1 ? rescues.front() : std::string();
+}
+
+// Ctrl-C at the prompt ends the program as Ctrl-C ends any console program: the unsaved
+// edit is kept, whole, the console gets its modes and its own colours back, and the status
+// is the one the console gives. (Closing the window, logoff and shutdown take the same way
+// out; Wine on a pseudo-terminal delivers none of them.)
+TEST(WindowsProgram, CtrlCAtThePromptKeepsTheEditsAndEndsAsTheConsoleEndsAProgram) {
+    SKIP_WITHOUT_WINDOWS_PROGRAM();
+    const std::string original = fileOf(200);
+    WineRun run(original);
+    TerminalSession& screen = run.screen;
+    // A first key read, as in the tests above, before the prompt.
+    screen.send(right);
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
+    enterValueUnderWine(screen, "4f");
+    screen.send("e");
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, textAt(screen, 21, 3, "Value: "));
+    screen.send("\x03");
+    EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, controlExitStatusUnderWine));
+
+    EXPECT_EQ(run.file.bytes(), original) << "nothing saved";
+    const std::string name = onlyRescueIn(run.file.directory());
+    ASSERT_FALSE(name.empty()) << screen.dump();
+    EXPECT_EQ(contentsOf(run.file.directory() / name), withByte(original, 1, 0x4f));
+    EXPECT_TRUE(textAt(screen, 22, 1, "Edits kept in ")) << screen.dump();
+    // The console's own colours, which Wine draws as the terminal's: not the screen's bright white.
+    EXPECT_EQ(screen.cell(22, 1).foreground, defaultColour) << "the message after the screen";
+    const tcflag_t lineModes = ICANON | ECHO;
+    EXPECT_EQ(screen.terminalModes().c_lflag & lineModes, lineModes) << "the terminal has its line modes back";
+}
+
+} // namespace
+
+namespace {
+
+// The prompt's keys, as on every other system: Ctrl-D on an empty line and Ctrl-Z then
+// Enter leave without a value, Ctrl-U erases the line, Backspace a character; blank lines
+// and a long line never move the frame. (Esc erases the line too, but Wine holds a lone
+// Esc back, waiting for the rest of a sequence, so it cannot be typed here.)
+TEST(WindowsProgram, ThePromptsKeysAreThoseOfEverySystem) {
+    SKIP_WITHOUT_WINDOWS_PROGRAM();
+    const std::string original = fileOf(200);
+    WineRun run(original);
+    TerminalSession& screen = run.screen;
+    screen.send(right);
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
+    // Wine leaves the terminal's signal keys on, so Ctrl-Z would stop Wine itself; on a
+    // console it is a key like any other, and so it is made here.
+    termios modes = screen.terminalModes();
+    modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+    screen.setTerminalModes(modes);
+
+    const struct {
+        const char* name;
+        std::string keys; // after the prompt shows
+        std::string shown; // in cell (0, 1) once the turn is done
+    } steps[] = {
+        {"Ctrl-D on an empty line leaves without a value", "\x04", "08"},
+        {"Ctrl-Z then Enter leaves without a value", "\x1a\r", "08"},
+        {"Ctrl-U erases the line", "12\x15" "56\r", "56"},
+        {"Backspace erases a character", "12\x7f" "3\r", "13"},
+        {"blank lines wait on where the prompt stands", std::string(12, '\r') + "4f\r", "4F"},
+        {"a long line is taken whole, its echo cut at the edge", std::string(600, 'a') + "\r", "FF"},
+        {"Ctrl-D after a token takes it", "2a\x04", "2A"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        screen.send("e");
+        ASSERT_SCREEN_WITHIN(screen, wineTurn, textAt(screen, 21, 3, "Value: "));
+        screen.send(step.keys);
+        ASSERT_SCREEN_WITHIN(screen, wineTurn,
+                             allOf(cellShows(screen, 0, 1, step.shown), highlightAt(screen, 0, 1), turnDone(screen),
+                                   frameInPlace(screen)));
+        EXPECT_EQ(screen.line(22), "") << "nothing below the input line";
+    }
+    ASSERT_EQ(kill(screen.pid(), SIGTERM), 0);
+    EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 128 + SIGTERM));
+}
+
+} // namespace
+
+namespace {
+
+// The helper that leaves the console's modes as another program might (see
+// tests/windows/consoleModesAround.cpp), named by HEXPAGE_WINDOWS_MODES_HELPER.
+const char* modesHelper() {
+    const char* helper = std::getenv("HEXPAGE_WINDOWS_MODES_HELPER");
+    return helper != nullptr && *helper != '\0' ? helper : nullptr;
+}
+
+// A program before it that left virtual-terminal input on (keys as escape sequences, whose
+// Esc would end hexpage) and mouse input: while keys are read both are off (Wine keeps
+// the flag but never sends keys as sequences, so it is the modes that show it), the keys
+// act as keys, and at the end the console has exactly the modes it had.
+TEST(WindowsProgram, RawModeSetsWhatItNeedsAndGivesBackWhatItFound) {
+    SKIP_WITHOUT_WINDOWS_PROGRAM();
+    if (modesHelper() == nullptr) GTEST_SKIP() << "HEXPAGE_WINDOWS_MODES_HELPER names no helper";
+    const std::string original = fileOf(200);
+    TempFile file(original);
+    SessionOptions options = underWine(file);
+    options.args.insert(options.args.begin(), modesHelper());
+    TerminalSession screen(options);
+    requireScreen(screen, [&] { return firstScreenDrawn(screen); }, "the first screen is drawn",
+                  std::source_location::current(), wineStart);
+
+    screen.send(right);
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
+    enterValueUnderWine(screen, "4f");
+    screen.send(right + down);
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 1, 2), turnDone(screen)));
+    screen.send("s");
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, fileHolds(file, withByte(original, 1, 0x4f)));
+
+    // A save refused ends hexpage the way Wine lets a test end it and the helper go on.
+    std::filesystem::rename(file.path(), file.path().string() + ".kept");
+    std::filesystem::create_directory(file.path());
+    screen.send("s");
+    EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 1));
+    std::string modesLine;
+    for (int line = 1; line <= screen.rows(); ++line) {
+        if (screen.line(line).starts_with("modes ")) modesLine = screen.line(line);
+    }
+    EXPECT_TRUE(modesLine.starts_with("modes kept: ")) << screen.dump();
+    // While keys were read: no sequences, mouse, line input, echo or Ctrl-C processing,
+    // and size changes told.
+    unsigned long during = 0;
+    ASSERT_EQ(std::sscanf(modesLine.c_str() + modesLine.find("during"), "during %lx", &during), 1) << modesLine;
+    constexpr unsigned long mustBeOff = 0x0200 | 0x0010 | 0x0001 | 0x0002 | 0x0004, mustBeOn = 0x0008;
+    EXPECT_EQ(during & mustBeOff, 0u) << modesLine;
+    EXPECT_EQ(during & mustBeOn, mustBeOn) << modesLine;
+}
+
+} // namespace
+
+namespace {
+
+// In a window just tall enough for the screen, the lines after a failed save go past its
+// last line: the window scrolls, as it does for any console program, and they stay whole.
+TEST(WindowsProgram, LinesAfterTheScreenScrollTheSmallestWindow) {
+    SKIP_WITHOUT_WINDOWS_PROGRAM();
+    const std::string original = fileOf(200);
+    TempFile file(original);
+    SessionOptions options = underWine(file);
+    options.rows = 22;
+    options.columns = 68;
+    TerminalSession screen(options);
+    requireScreen(screen, [&] { return firstScreenDrawn(screen); }, "the first screen is drawn",
+                  std::source_location::current(), wineStart);
+    screen.send(right);
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
+    enterValueUnderWine(screen, "4f");
+    std::filesystem::remove(file.path());
+    std::filesystem::create_directory(file.path());
+    screen.send("s");
+    EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 1));
+
+    const std::string name = onlyRescueIn(file.directory());
+    ASSERT_FALSE(name.empty()) << screen.dump();
+    const std::string kept = "Edits kept in " + (file.directory() / name).string();
+    bool errorShown = false, keptShown = false;
+    for (int line = 1; line <= screen.rows(); ++line) {
+        errorShown = errorShown || screen.line(line).find("Error while writing to file") != std::string::npos;
+        // A long path wraps at the window's edge onto the next line.
+        const std::string joined = screen.line(line) + (line < screen.rows() ? screen.line(line + 1) : "");
+        keptShown = keptShown || joined.starts_with(kept);
+    }
+    EXPECT_TRUE(errorShown && keptShown) << screen.dump();
+    EXPECT_EQ(contentsOf(file.directory() / name), withByte(original, 1, 0x4f));
+}
+
+} // namespace
+
+namespace {
+
+// Sends keys in pieces a terminal's input queue holds, so that a program that falls
+// behind only makes the burst slower.
+void sendInPieces(TerminalSession& screen, const std::string& key, int count) {
+    constexpr int keysAPiece = 64;
+    for (int sent = 0; sent < count; sent += keysAPiece) {
+        std::string piece;
+        for (int i = sent; i < count && i < sent + keysAPiece; ++i) piece += key;
+        screen.send(piece);
+    }
+}
+
+// How fast bursts of keys reach their last screen under Wine: printed, for the README,
+// never asserted. Page turns draw the whole page; arrows two cells and the status line.
+TEST(WindowsProgram, BurstsOfKeysReachTheirLastScreen) {
+    SKIP_WITHOUT_WINDOWS_PROGRAM();
+    constexpr int pageTurns = 100;
+    constexpr int arrowPairs = 1000;
+    const std::string original = fileOf((pageTurns + 2) * 128);
+    WineRun run(original);
+    TerminalSession& screen = run.screen;
+    screen.send(right);
+    ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
+
+    using Clock = std::chrono::steady_clock;
+    const auto pagesStart = Clock::now();
+    sendInPieces(screen, pageUp, pageTurns);
+    const std::string lastPage = "Page: " + std::to_string(pageTurns + 1);
+    ASSERT_SCREEN_WITHIN(screen, 600s,
+                         allOf(textAt(screen, 19, 3, lastPage), highlightAt(screen, 0, 0), turnDone(screen)));
+    const double pagesSeconds = std::chrono::duration<double>(Clock::now() - pagesStart).count();
+
+    // The one page key at the end tells the burst's last screen from those before it.
+    const auto arrowsStart = Clock::now();
+    sendInPieces(screen, right + left, arrowPairs);
+    screen.send(pageUp);
+    const std::string afterArrows = "Page: " + std::to_string(pageTurns + 2);
+    ASSERT_SCREEN_WITHIN(screen, 600s,
+                         allOf(textAt(screen, 19, 3, afterArrows), highlightAt(screen, 0, 0), turnDone(screen)));
+    const double arrowsSeconds = std::chrono::duration<double>(Clock::now() - arrowsStart).count();
+
+    // One page turn at a time, each waited for: what a person paging through sees.
+    constexpr int singleTurns = 20;
+    const auto singleStart = Clock::now();
+    for (int turn = 1; turn <= singleTurns; ++turn) {
+        screen.send(pageDown);
+        const std::string page = "Page: " + std::to_string(pageTurns + 2 - turn);
+        ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(textAt(screen, 19, 3, page), turnDone(screen)));
+    }
+    const double singleSeconds = std::chrono::duration<double>(Clock::now() - singleStart).count();
+
+    std::printf("Under Wine: a burst of %d page turns in %.2f s (%.0f keys/s); of %d arrows and a page turn in "
+                "%.2f s (%.0f keys/s); %d page turns one at a time, %.1f ms each\n",
+                pageTurns, pagesSeconds, pageTurns / pagesSeconds, 2 * arrowPairs, arrowsSeconds,
+                (2 * arrowPairs + 1) / arrowsSeconds, singleTurns, 1000 * singleSeconds / singleTurns);
+    ASSERT_EQ(kill(screen.pid(), SIGTERM), 0);
+    EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 128 + SIGTERM));
 }
 
 } // namespace

@@ -24,6 +24,8 @@ constexpr char firstFinal = 0x40;
 constexpr char lastFinal = 0x7e;
 constexpr int largestPosition = 9999;
 constexpr std::uint16_t consoleOwnBits = 0xff00;
+// What a reset gives: the console's own colours, none of its own bits.
+constexpr std::uint16_t resetWord = 0x07;
 
 void check(bool condition) {
     if (!condition) std::abort();
@@ -71,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* endOfLastText = input.data();
     std::uint16_t inForce = initial;
     int positions = 0, colours = 0, erases = 0;
-    for (const ConsoleOperation& operation : consoleOperations(input, initial)) {
+    for (const ConsoleOperation& operation : consoleOperations(input, initial, resetWord)) {
         switch (operation.action) {
         case ConsoleAction::writeText:
             check(!operation.text.empty());

@@ -1,0 +1,15 @@
+#include "console/terminal/consoleControl.h"
+
+ControlDecision decideControlEvent(std::uint32_t event) {
+    switch (event) {
+    case controlCEvent: return {interruptSignal, false};
+    case controlBreakEvent: return {breakSignal, false};
+    // A window closed, a user logged off, the system shut down: each asks the program
+    // to end, as a hang-up or SIGTERM does elsewhere.
+    case controlCloseEvent:
+    case controlLogoffEvent:
+    case controlShutdownEvent: return {terminateSignal, true};
+    default: return {};
+    }
+}
+

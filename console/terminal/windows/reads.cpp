@@ -1,0 +1,202 @@
+// The Windows backend's reads: the key read and the bytes of the token read (see
+// tokenScanner), which come from one of two supplies, chosen on each read: the line
+// edited here when standard input is the console, standard input as it is otherwise.
+//
+// Keys come from the console's own key events, read from the console itself whatever
+// standard input is; each names its key and the modifiers held, so nothing needs
+// decoding and no Esc ever waits for a sequence (see consoleKeyEvents for the mapping).
+// The events the console has queued are read in one call, and both reads take their keys
+// from them: a burst of keys costs one read, and the output is sent only when a read is
+// about to wait, so that a burst ends in one drawing of the last screen.
+//
+// At the console the token read edits the line here, with the same line editor as
+// everywhere (see lineEditor), and stops at its end: keys typed after it stay queued for
+// the key read. The console's own line input would take every key typed ahead, and would
+// echo a line end on every Enter and let a long line wrap and scroll the screen.
+//
+// A change of the window's size comes as an event of its own; it is also looked for
+// whenever a read has waited a while without one, since not every console sends it.
+
+#include "console/terminal/terminal.h"
+
+#include "console/terminal/consoleKeyEvents.h"
+#include "console/terminal/keys.h"
+#include "console/terminal/lineEditor.h"
+#include "console/terminal/tokenScanner.h"
+#include "console/terminal/windows/windows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+namespace {
+
+// How often a waiting read looks at the window's size when no event tells it.
+constexpr DWORD sizeLookMilliseconds = 250;
+
+constexpr unsigned char controlD = 0x04;
+constexpr unsigned char controlU = 0x15;
+constexpr unsigned char controlW = 0x17;
+constexpr unsigned char controlZ = 0x1a;
+constexpr unsigned char backspaceKey = 0x08;
+
+// The editing keys a Windows user has at a prompt, with Ctrl-D and Ctrl-U as elsewhere.
+constexpr LineEditingKeys windowsEditingKeys{backspaceKey, controlU, controlW, controlD, controlZ};
+
+// Events read from the console and not yet taken.
+struct QueuedEvents {
+    INPUT_RECORD records[256];
+    DWORD count = 0;
+    DWORD next = 0;
+};
+QueuedEvents queued;
+
+// The key stream of the last key event and how much of it is taken.
+std::string eventKeys;
+std::size_t eventKeyIndex = 0;
+
+// The window's size when the screen was last drawn for it.
+TerminalSize drawnSize;
+
+// One key: a byte, or a prefix and a code.
+struct Key {
+    unsigned char bytes[2] = {0, 0};
+    int count = 0;
+};
+Key pendingKey;
+int pendingKeyIndex = 0;
+
+enum class KeyRead { key, redraw, ended };
+
+bool sizeChanged() {
+    const TerminalSize now = terminalSize();
+    if (now.columns == drawnSize.columns && now.lines == drawnSize.lines) return false;
+    drawnSize = now;
+    return true;
+}
+
+// Reads what the console has queued, waiting for it when there is nothing.
+KeyRead refill() {
+    for (;;) {
+        DWORD available = 0;
+        if (GetNumberOfConsoleInputEvents(consoleInput(), &available) == 0) return KeyRead::ended;
+        if (available == 0) {
+            // Nothing left to act on: the screen so far is what the person sees meanwhile.
+            terminalFlush();
+            const Wait wait = waitForInput(sizeLookMilliseconds);
+            if (wait == Wait::ending) return KeyRead::ended;
+            if (wait == Wait::timedOut && sizeChanged()) return KeyRead::redraw;
+            continue;
+        }
+        DWORD count = 0;
+        const auto room = static_cast<DWORD>(std::size(queued.records));
+        if (ReadConsoleInputW(consoleInput(), queued.records, room, &count) == 0 || count == 0) return KeyRead::ended;
+        queued.count = count;
+        queued.next = 0;
+        return KeyRead::key;
+    }
+}
+
+// The next whole key, as the console names it.
+KeyRead readKey(Key& key) {
+    for (;;) {
+        // An ending that came behind a queue of keys acts before the next of them.
+        if (endingRequested()) return KeyRead::ended;
+        if (eventKeyIndex < eventKeys.size()) {
+            const auto first = static_cast<unsigned char>(eventKeys[eventKeyIndex++]);
+            key = {{first, 0}, 1};
+            if ((first == extendedKeyPrefix || first == functionKeyPrefix) && eventKeyIndex < eventKeys.size()) {
+                key.bytes[1] = static_cast<unsigned char>(eventKeys[eventKeyIndex++]);
+                key.count = 2;
+            }
+            return KeyRead::key;
+        }
+        if (queued.next == queued.count) {
+            if (const KeyRead refilled = refill(); refilled != KeyRead::key) return refilled;
+        }
+        const INPUT_RECORD& record = queued.records[queued.next++];
+        if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+            drawnSize = terminalSize();
+            return KeyRead::redraw;
+        }
+        if (record.EventType != KEY_EVENT) continue;
+        const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
+        eventKeys = keyStreamOf({event.bKeyDown != 0, event.wRepeatCount, event.wVirtualKeyCode,
+                                 static_cast<char16_t>(event.uChar.UnicodeChar), event.dwControlKeyState});
+        eventKeyIndex = 0;
+    }
+}
+
+// One line typed at the prompt, edited in editor and echoed here, into bytes with a line
+// end. An extended key adds nothing to the line.
+Supplied readEditedLine(LineEditor& editor, unsigned char* bytes, std::size_t capacity) {
+    for (;;) {
+        Key key;
+        const KeyRead read = readKey(key);
+        if (read == KeyRead::redraw) return {Supply::redraw, 0};
+        if (read == KeyRead::ended) return {Supply::left, 0};
+        if (key.count != 1) continue;
+        const LineStep step = key.bytes[0] == escapeByte ? typeEscape(editor) : typeByte(editor, key.bytes[0]);
+        terminalWrite(step.echo);
+        if (step.state == LineState::inputEnded) return {Supply::ended, 0};
+        if (step.state == LineState::ended) {
+            const std::size_t length = std::min(step.line.size(), capacity - 1);
+            std::memcpy(bytes, step.line.data(), length);
+            bytes[length] = '\n';
+            return {Supply::bytes, length + 1};
+        }
+    }
+}
+
+// Standard input when it is not the console: a file or a pipe, read as it comes.
+Supplied readRedirectedInput(LineEditor&, unsigned char* bytes, std::size_t capacity) {
+    terminalFlush();
+    const HANDLE standardInput = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD count = 0;
+    const bool read = standardInput != nullptr && standardInput != INVALID_HANDLE_VALUE &&
+                      readCancellably(standardInput, bytes, static_cast<DWORD>(capacity), count);
+    if (endingRequested()) return {Supply::left, 0};
+    if (!read || count == 0) return {Supply::ended, 0};
+    return {Supply::bytes, count};
+}
+
+// Standard input read for tokens and not yet taken: what followed the last token.
+TokenInput tokenInput;
+
+bool standardInputIsTheConsole() {
+    DWORD modes = 0;
+    const HANDLE standardInput = GetStdHandle(STD_INPUT_HANDLE);
+    return standardInput != nullptr && standardInput != INVALID_HANDLE_VALUE &&
+           GetConsoleMode(standardInput, &modes) != 0;
+}
+
+} // namespace
+
+void rememberDrawnSize() { drawnSize = terminalSize(); }
+
+int readKeyByte() {
+    // The code of an extended key completes the key already read.
+    if (pendingKeyIndex < pendingKey.count) return pendingKey.bytes[pendingKeyIndex++];
+    flushWhenFull();
+    const KeyRead read = readKey(pendingKey);
+    if (read != KeyRead::key) {
+        pendingKey = {};
+        return read == KeyRead::redraw ? screenChanged : keyStreamEnded;
+    }
+    pendingKeyIndex = 1;
+    return pendingKey.bytes[0];
+}
+
+TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity) {
+    // Our modes before the prompt shows, so that Ctrl-C acts once it is seen.
+    enterTokenModes();
+    prompt.line.keys = windowsEditingKeys;
+    const InputSupply supply = standardInputIsTheConsole() ? readEditedLine : readRedirectedInput;
+
+    const TokenRead read = scanToken(tokenInput, prompt, supply, text, capacity);
+
+    enterKeyModes();
+    // A token cut off by an ending is not a token: nothing typed so far may be stored.
+    return endingRequested() ? TokenRead::none : read;
+}

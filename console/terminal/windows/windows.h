@@ -1,0 +1,61 @@
+// What the Windows backend's files share. Each keeps its own state and offers these to
+// the others: the console (console.cpp) depends on nothing, the control events
+// (control.cpp) on the console, and the reads, the output and the start and end
+// (reads.cpp, output.cpp, terminal.cpp) on either. Nothing outside the Windows backend
+// includes this.
+#pragma once
+
+#include <cstdint>
+
+#include <windows.h>
+
+// ---- Console ----------------------------------------------------------------------------
+
+// Opens the console's input, whatever standard input is, and learns the modes of it and
+// of standard output when that is a console too, to give them back at the end; false,
+// with nothing changed, when the process has no console.
+bool openConsole();
+
+// The console's input, once open.
+HANDLE consoleInput();
+
+// Standard output when it is a console, or INVALID_HANDLE_VALUE.
+HANDLE consoleOutput();
+inline bool drawsOnConsole() { return consoleOutput() != INVALID_HANDLE_VALUE; }
+
+// The text attribute the console had when it was opened: its own colours.
+std::uint16_t consoleOwnAttributes();
+
+// The modes of the key read, and of the token read (Ctrl-C acts as at any prompt).
+void enterKeyModes();
+void enterTokenModes();
+
+// The modes and the attribute the console had, for good.
+void handConsoleBack();
+
+// ---- Control events ---------------------------------------------------------------------
+
+// From now on close, Ctrl-C, Ctrl-Break, logoff and shutdown only record that the program
+// is to end (see consoleControl) and wake the waits.
+void catchControlEvents();
+
+// True once a control event has asked the program to end. A look in memory.
+bool endingRequested();
+
+enum class Wait {
+    input,    // the console's input has events
+    ending,   // a control event asked the program to end, before the wait or during it
+    timedOut,
+};
+
+// Waits at most milliseconds for the console's input, or for an ending.
+Wait waitForInput(DWORD milliseconds);
+
+// ReadFile on a file or pipe that cannot be waited on, given up when a control event asks
+// the program to end, before the read or during it; false then, and when the read fails.
+bool readCancellably(HANDLE file, unsigned char* bytes, DWORD capacity, DWORD& count);
+
+// ---- Reads ------------------------------------------------------------------------------
+
+// The window's size as the screen is first drawn for it; a read tells a change from it.
+void rememberDrawnSize();

@@ -2,8 +2,8 @@
 // end the program as the ending signals do elsewhere.
 //
 // The console calls the handler on a thread of its own. It records the signal the event
-// stands for (see consoleControl) and sets an event that every wait of the reads waits on
-// beside the console's input, so the key read and the token read give up at once; the
+// stands for (see consoleControl) and puts a record of no meaning in the console's input,
+// which wakes a read waiting there, so the key read and the token read give up at once; the
 // entry then keeps unsaved edits, gives the console its modes and attribute back, and
 // ends the process with the status a console program ended this way gets. After close,
 // logoff and shutdown the system ends the process as soon as the handler returns, so the
@@ -40,14 +40,16 @@ std::atomic<int> caughtSignal{0};
 HANDLE mainThread = nullptr;
 std::atomic<bool> inCancellableRead{false};
 
-// Set, never reset, by the handler: the waits end for good.
-HANDLE endingEvent = nullptr;
-
 BOOL WINAPI onControlEvent(DWORD event) {
     const ControlDecision decision = decideControlEvent(event);
     if (decision.signal == 0) return FALSE;
     caughtSignal.store(decision.signal);
-    SetEvent(endingEvent);
+    // A focus record: the reads pass over every record that is not a key, and look at
+    // the ending first.
+    INPUT_RECORD wake{};
+    wake.EventType = FOCUS_EVENT;
+    DWORD written = 0;
+    WriteConsoleInputW(consoleInput(), &wake, 1, &written);
     // The read may be just about to begin, past its look at the record: it is cancelled
     // until it is over.
     for (int i = 0; i < cancelTries && inCancellableRead.load(); ++i) {
@@ -65,22 +67,12 @@ BOOL WINAPI onControlEvent(DWORD event) {
 } // namespace
 
 void catchControlEvents() {
-    endingEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread, THREAD_TERMINATE, FALSE,
                     0);
     SetConsoleCtrlHandler(onControlEvent, TRUE);
 }
 
 bool endingRequested() { return caughtSignal.load() != 0; }
-
-Wait waitForInput(DWORD milliseconds) {
-    if (endingRequested()) return Wait::ending;
-    const HANDLE handles[] = {endingEvent, consoleInput()};
-    const DWORD woken = WaitForMultipleObjects(2, handles, FALSE, milliseconds);
-    if (woken == WAIT_TIMEOUT) return Wait::timedOut;
-    // A failed wait is left to the read after it, which reports it.
-    return woken == WAIT_OBJECT_0 ? Wait::ending : Wait::input;
-}
 
 bool readCancellably(HANDLE file, unsigned char* bytes, DWORD capacity, DWORD& count) {
     inCancellableRead.store(true);

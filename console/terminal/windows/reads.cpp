@@ -15,7 +15,7 @@
 // echo a line end on every Enter and let a long line wrap and scroll the screen.
 //
 // A change of the window's size comes as an event of its own; it is also looked for
-// whenever a read has waited a while without one, since not every console sends it.
+// whenever input comes, since not every console sends the event.
 
 #include "console/terminal/terminal.h"
 
@@ -31,9 +31,6 @@
 #include <string>
 
 namespace {
-
-// How often a waiting read looks at the window's size when no event tells it.
-constexpr DWORD sizeLookMilliseconds = 250;
 
 constexpr unsigned char controlD = 0x04;
 constexpr unsigned char controlU = 0x15;
@@ -76,26 +73,23 @@ bool sizeChanged() {
     return true;
 }
 
-// Reads what the console has queued, waiting for it when there is nothing.
+// Reads what the console has queued, waiting for it when there is nothing. The read
+// itself waits, not a wait on the input beside it: a console whose terminal has gone (a
+// pseudo-console closed under it) keeps its input quiet but fails a read. A control
+// event wakes the read (see control.cpp).
 KeyRead refill() {
-    for (;;) {
-        DWORD available = 0;
-        if (GetNumberOfConsoleInputEvents(consoleInput(), &available) == 0) return KeyRead::ended;
-        if (available == 0) {
-            // Nothing left to act on: the screen so far is what the person sees meanwhile.
-            terminalFlush();
-            const Wait wait = waitForInput(sizeLookMilliseconds);
-            if (wait == Wait::ending) return KeyRead::ended;
-            if (wait == Wait::timedOut && sizeChanged()) return KeyRead::redraw;
-            continue;
-        }
-        DWORD count = 0;
-        const auto room = static_cast<DWORD>(std::size(queued.records));
-        if (ReadConsoleInputW(consoleInput(), queued.records, room, &count) == 0 || count == 0) return KeyRead::ended;
-        queued.count = count;
-        queued.next = 0;
-        return KeyRead::key;
-    }
+    DWORD available = 0;
+    if (GetNumberOfConsoleInputEvents(consoleInput(), &available) == 0) return KeyRead::ended;
+    // Nothing left to act on: the screen so far is what the person sees meanwhile.
+    if (available == 0) terminalFlush();
+    DWORD count = 0;
+    const auto room = static_cast<DWORD>(std::size(queued.records));
+    if (ReadConsoleInputW(consoleInput(), queued.records, room, &count) == 0 || count == 0) return KeyRead::ended;
+    queued.count = count;
+    queued.next = 0;
+    // Not every console tells of a change of the window's size alone (one whose buffer is
+    // taller than the window does not): it is looked at whenever input comes.
+    return sizeChanged() ? KeyRead::redraw : KeyRead::key;
 }
 
 // The next whole key, as the console names it.

@@ -36,20 +36,11 @@ void handConsoleBack();
 // ---- Control events ---------------------------------------------------------------------
 
 // From now on close, Ctrl-C, Ctrl-Break, logoff and shutdown only record that the program
-// is to end (see consoleControl) and wake the waits.
+// is to end (see consoleControl) and wake a read of the console's input.
 void catchControlEvents();
 
 // True once a control event has asked the program to end. A look in memory.
 bool endingRequested();
-
-enum class Wait {
-    input,    // the console's input has events
-    ending,   // a control event asked the program to end, before the wait or during it
-    timedOut,
-};
-
-// Waits at most milliseconds for the console's input, or for an ending.
-Wait waitForInput(DWORD milliseconds);
 
 // ReadFile on a file or pipe that cannot be waited on, given up when a control event asks
 // the program to end, before the read or during it; false then, and when the read fails.

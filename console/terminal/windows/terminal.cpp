@@ -144,7 +144,8 @@ bool terminalOpen() {
     const HANDLE screen = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD outputModes = 0;
     if (isConsole(screen, outputModes)) {
-        SetConsoleMode(screen, (outputModes | ENABLE_PROCESSED_OUTPUT) & ~DISABLE_NEWLINE_AUTO_RETURN);
+        SetConsoleMode(screen,
+                       (outputModes | ENABLE_PROCESSED_OUTPUT) & ~static_cast<DWORD>(DISABLE_NEWLINE_AUTO_RETURN));
         originalOutputModes = outputModes;
         consoleOutput = screen;
     }

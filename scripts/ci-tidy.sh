@@ -12,6 +12,10 @@ cmake --preset test-clang >/dev/null
 # The sources this system compiles; the other systems' files are not in the database.
 mapfile -t sources < <(git ls-files -- 'console/*.cpp' 'editor/*.cpp' |
     grep -Fxf <(sed -n "s|^ *\"file\": \"$PWD/\(.*\)\",\?$|\1|p" build/test-clang/compile_commands.json))
+if ((${#sources[@]} == 0)); then
+    echo "FAILED: no source of console/ or editor/ is in build/test-clang/compile_commands.json"
+    exit 1
+fi
 echo "checking ${#sources[@]} files"
 if printf '%s\n' "${sources[@]}" | xargs -P 2 -n 4 clang-tidy-14 -p build/test-clang --quiet; then
     echo "ok: clang-tidy finds nothing in ${#sources[@]} files"

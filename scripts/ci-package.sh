@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-packages.sh build-essential cmake dpkg-dev pkg-config libgtest-dev libvterm-dev man-db groff-base lintian
+bash scripts/install-packages.sh build-essential cmake ninja-build dpkg-dev pkg-config libgtest-dev libvterm-dev \
+    man-db groff-base lintian
 cmake --workflow --preset package
 # The end-to-end harness drives the installed program; only its tests are needed.
 cmake --preset test >/dev/null

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-packages.sh cmake make g++-mingw-w64-x86-64-win32 wine wine64 \
+bash scripts/install-packages.sh cmake ninja-build g++-mingw-w64-x86-64-win32 wine wine64 \
     build-essential pkg-config libgtest-dev libvterm-dev
 cmake --workflow --preset windows
 # What the tests run hexpage under to leave the console's modes as another program might.

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 
-bash scripts/install-packages.sh build-essential cmake clang libclang-rt-dev
+bash scripts/install-packages.sh build-essential cmake ninja-build clang libclang-rt-dev
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j2
 

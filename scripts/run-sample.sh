@@ -8,7 +8,7 @@ if (($# > 0)); then
 fi
 cd "$(dirname "$0")/.."
 
-bash scripts/install-packages.sh build-essential cmake
+bash scripts/install-packages.sh build-essential cmake ninja-build
 # The first build takes a while: its progress shows, then the screen is hexpage's.
 cmake --workflow --preset release
 if [[ -z "${file:-}" ]]; then

@@ -4,5 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-packages.sh build-essential cmake pkg-config libgtest-dev libvterm-dev
+bash scripts/install-packages.sh build-essential cmake ninja-build pkg-config libgtest-dev libvterm-dev
 cmake --workflow --preset test

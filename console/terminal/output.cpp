@@ -24,6 +24,7 @@ namespace {
 
 // As much as one write should carry: a reader that lets output gather while keys are
 // queued sends it once this much is pending.
+// NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): a constant, checked for overflow when compiled
 constexpr std::size_t outputLimit = 64 * 1024;
 
 // Room for the sequences and short lines formatted on every turn.
@@ -56,6 +57,7 @@ void terminalPrintf(const char* format, ...) {
         terminalWrite({text, static_cast<std::size_t>(length)});
     } else if (length > 0) {
         std::string longer(static_cast<std::size_t>(length) + 1, '\0');
+        // NOLINTNEXTLINE(cert-err33-c): the same text again, whose length the first call gave
         std::vsnprintf(longer.data(), longer.size(), format, again);
         longer.pop_back();
         terminalWrite(longer);

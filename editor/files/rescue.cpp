@@ -70,7 +70,7 @@ std::string nameIn(const EditedFile& file, const Place& place, std::string_view 
 // name, or empty with errno set.
 std::string writeWhole(const EditedFile& file, const Place& place) {
     for (int attempt = 0; attempt < randomAttempts; ++attempt) {
-        const std::string path = nameIn(file, place, partialTail(randomPart()));
+        std::string path = nameIn(file, place, partialTail(randomPart()));
         const int descriptor = createPrivateFile(path.c_str());
         if (descriptor < 0 && errno == EEXIST) continue;
         if (descriptor < 0) return {};
@@ -95,7 +95,7 @@ std::string writeWhole(const EditedFile& file, const Place& place) {
 std::string giveName(const EditedFile& file, const Place& place, const std::string& written, bool shared) {
     const int attempts = shared ? randomAttempts : attemptsPerPlace;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        const std::string path = nameIn(file, place, shared ? sharedRescueTail(randomPart()) : rescueTail(attempt));
+        std::string path = nameIn(file, place, shared ? sharedRescueTail(randomPart()) : rescueTail(attempt));
         if (renameWithoutReplacing(written.c_str(), path.c_str())) {
             syncDirectory(place.directory.c_str());
             return path;

@@ -111,10 +111,19 @@ TEST(FaultSignals, TheEarlierActionSeesTheFaultAsItCame) {
     munmap(protectedPage, static_cast<std::size_t>(pageSize));
 }
 
+// GCC tells of AddressSanitizer with a macro; clang only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define HEXPAGE_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEXPAGE_ADDRESS_SANITIZER
+#endif
+#endif
+
 // Under AddressSanitizer its own handler is the earlier action, and its report names the
 // address that faulted.
 TEST(FaultSignals, TheSanitizersReportNamesTheAddressThatFaulted) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(HEXPAGE_ADDRESS_SANITIZER)
     const long pageSize = sysconf(_SC_PAGESIZE);
     protectedPage = mmap(nullptr, static_cast<std::size_t>(pageSize), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(protectedPage, MAP_FAILED);

@@ -35,8 +35,8 @@ void setModes(const termios& modes) {
 // No echo, no line editing, no signal keys, no translation of input.
 termios rawModes() {
     termios modes = originalModes;
-    modes.c_iflag &= ~(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON | PARMRK);
-    modes.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    modes.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON | PARMRK);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     modes.c_oflag |= OPOST | ONLCR;
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;

@@ -119,6 +119,7 @@ Supplied readEditedLine(LineEditor& editor, unsigned char* bytes, std::size_t ca
         if (step.state == LineState::inputEnded) return {Supply::ended, 0};
         if (step.state == LineState::ended) {
             const std::size_t length = std::min(step.line.size(), capacity - 1);
+            // NOLINTNEXTLINE(bugprone-not-null-terminated-result): a line of input, ended by its '\n'
             std::memcpy(bytes, step.line.data(), length);
             bytes[length] = '\n';
             return {Supply::bytes, length + 1};

@@ -108,6 +108,7 @@ void actByDefault(int number) {
     sigemptyset(&only);
     sigaddset(&only, number);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    // NOLINTNEXTLINE(cert-err33-c): it fails only for a signal number that is not one
     raise(number);
     sigprocmask(SIG_BLOCK, &only, nullptr);
 }
@@ -132,6 +133,7 @@ void onFault(int number, siginfo_t* info, void*) {
     }
     // Blocked while this handler runs, a signal raised here reaches the earlier action as
     // soon as it returns.
+    // NOLINTNEXTLINE(cert-err33-c): if the fault cannot be raised again, returning is all that is left
     if (!faultsAgainOnReturn(number, info->si_code)) raise(number);
 }
 

@@ -72,9 +72,10 @@ Redrawn valueEntry(char* valueText, EditedFile& file, const CursorModel& cursor)
         showPrompt(prompt);
     }
     if (read == TokenRead::token && file.fileSize > 0) {
-        const std::uint8_t before = file.fileBuffer[cursor.cursorOffset];
-        setValue(valueText, file.fileBuffer.get(), cursor.cursorOffset);
-        if (file.fileBuffer[cursor.cursorOffset] != before) file.unsavedEdits = true;
+        std::uint8_t* const fileBuffer = file.fileBuffer.get();
+        const std::uint8_t before = fileBuffer[cursor.cursorOffset];
+        setValue(valueText, fileBuffer, cursor.cursorOffset);
+        if (fileBuffer[cursor.cursorOffset] != before) file.unsavedEdits = true;
     }
     printPage(cursor.page, file.fileBuffer.get(), file.fileSize);
     setCursor(cursor.page, cursor.row, cursor.column, file.fileBuffer.get(), file.fileSize);

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-inline constexpr std::int32_t colorText = 15;    // bright white on black: frame, status, prompt
-inline constexpr std::int32_t colorData = 2;     // green on black: a byte of the file
-inline constexpr std::int32_t colorPadding = 4;  // red on black: a cell past the end of the file
-inline constexpr std::int32_t colorCursor = 18;  // green on blue: the highlighted cell
+inline constexpr std::int32_t colorText = 15;   // bright white on black: frame, status, prompt
+inline constexpr std::int32_t colorData = 2;    // green on black: a byte of the file
+inline constexpr std::int32_t colorPadding = 4; // red on black: a cell past the end of the file
+inline constexpr std::int32_t colorCursor = 18; // green on blue: the highlighted cell
 
 inline constexpr std::int32_t bytesPerPage = 128;
 inline constexpr std::int32_t rowsPerPage = 8;
@@ -66,5 +66,5 @@ void printPage(std::int32_t page, const std::uint8_t* fileBuffer, std::int32_t f
 // Moves the highlight to cell (row, column) of page: repaints the cell highlighted
 // before (by its row and column, on this page) in its ordinary form, then the new cell
 // in colorCursor. Returns the new cell's offset. The cursor ends just right of the new cell.
-std::int32_t setCursor(std::int32_t page, std::int32_t row, std::int32_t column,
-                       const std::uint8_t* fileBuffer, std::int32_t fileSize);
+std::int32_t setCursor(std::int32_t page, std::int32_t row, std::int32_t column, const std::uint8_t* fileBuffer,
+                       std::int32_t fileSize);

@@ -53,8 +53,8 @@ void printPage(std::int32_t page, const std::uint8_t* fileBuffer, std::int32_t f
     }
 }
 
-std::int32_t setCursor(std::int32_t page, std::int32_t row, std::int32_t column,
-                       const std::uint8_t* fileBuffer, std::int32_t fileSize) {
+std::int32_t setCursor(std::int32_t page, std::int32_t row, std::int32_t column, const std::uint8_t* fileBuffer,
+                       std::int32_t fileSize) {
     const std::int32_t offset = offsetOf(page, row, column);
 
     gotoxy(cellX(columnOld), cellY(rowOld));

@@ -5,8 +5,8 @@
 
 #include "editor/files/wideNames.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <string_view>
 

@@ -20,8 +20,8 @@ void placeCursor(CursorModel& cursor, const EditedFile& file) {
 
 // A step right or down: taken when the candidate cell holds data; otherwise refused,
 // and the page is drawn again with the cursor where it was.
-void stepForward(CursorModel& cursor, const EditedFile& file, std::int32_t& coordinate,
-                 std::int32_t limit, std::int32_t stride) {
+void stepForward(CursorModel& cursor, const EditedFile& file, std::int32_t& coordinate, std::int32_t limit,
+                 std::int32_t stride) {
     if (coordinate == limit) return;
     if (checkMove(cursor.cursorOffset + stride, file.fileSize) == 0) {
         ++coordinate;

@@ -8,9 +8,9 @@
 #include <string_view>
 
 struct LoopEnd {
-    int status;                // 0 after Esc, 1 after a failed save or the end of key input
-    std::string_view message;  // a failed save's, to be written where the cursor stands
-    Failure failure = {};      // and why it failed
+    int status;               // 0 after Esc, 1 after a failed save or the end of key input
+    std::string_view message; // a failed save's, to be written where the cursor stands
+    Failure failure = {};     // and why it failed
 };
 
 // Runs until Esc, a failed save, or the terminal going away or a signal ending key input.

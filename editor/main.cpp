@@ -12,9 +12,9 @@
 #include "editor/diagnostic.h"
 #include "editor/files/fileBuffer.h"
 #include "editor/files/fileSystem.h"
+#include "editor/files/rescue.h"
 #include "editor/keyLoop.h"
 #include "editor/nameQuoting.h"
-#include "editor/files/rescue.h"
 #include "editor/screen.h"
 
 #include <string>

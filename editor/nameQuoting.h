@@ -12,8 +12,8 @@
 #include <string_view>
 
 enum class Quoting {
-    whenNeeded,  // a plain name as it is: where the user reads a path to use
-    always,      // in quotes even when plain: the name in a diagnostic
+    whenNeeded, // a plain name as it is: where the user reads a path to use
+    always,     // in quotes even when plain: the name in a diagnostic
 };
 
 std::string quotedName(std::string_view name, Quoting quoting);

@@ -51,8 +51,8 @@ struct CellRectangle {
 inline bool isEmpty(const CellRectangle& rectangle) { return rectangle.bottom < rectangle.top; }
 
 struct Painted {
-    std::size_t done = 0;    // operations carried out, from the first; the rest are the caller's
-    CellRectangle changed;   // the painted cells lie in it
+    std::size_t done = 0;  // operations carried out, from the first; the rest are the caller's
+    CellRectangle changed; // the painted cells lie in it
 };
 
 Painted paintOperations(ConsoleWindow& window, const std::vector<ConsoleOperation>& operations);

@@ -12,4 +12,3 @@ ControlDecision decideControlEvent(std::uint32_t event) {
     default: return {};
     }
 }
-

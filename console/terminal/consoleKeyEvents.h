@@ -16,7 +16,7 @@ struct ConsoleKeyEvent {
     bool keyDown = true;
     std::uint16_t repeatCount = 1;
     std::uint16_t virtualKeyCode = 0;
-    char16_t character = 0;        // the UTF-16 character typed, 0 for none
+    char16_t character = 0; // the UTF-16 character typed, 0 for none
     std::uint32_t controlKeyState = 0;
 };
 

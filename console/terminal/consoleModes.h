@@ -9,17 +9,17 @@
 #include <cstdint>
 
 // Input mode flags.
-inline constexpr std::uint32_t processedInputMode = 0x0001;   // Ctrl-C is a control event, not a key
-inline constexpr std::uint32_t lineInputMode = 0x0002;        // the console edits a line
-inline constexpr std::uint32_t echoInputMode = 0x0004;        // and echoes it
-inline constexpr std::uint32_t windowInputMode = 0x0008;      // size changes come as events
-inline constexpr std::uint32_t mouseInputMode = 0x0010;       // mouse moves and clicks come as events
+inline constexpr std::uint32_t processedInputMode = 0x0001;       // Ctrl-C is a control event, not a key
+inline constexpr std::uint32_t lineInputMode = 0x0002;            // the console edits a line
+inline constexpr std::uint32_t echoInputMode = 0x0004;            // and echoes it
+inline constexpr std::uint32_t windowInputMode = 0x0008;          // size changes come as events
+inline constexpr std::uint32_t mouseInputMode = 0x0010;           // mouse moves and clicks come as events
 inline constexpr std::uint32_t virtualTerminalInputMode = 0x0200; // keys come as escape sequences
 
 // Output mode flags.
 inline constexpr std::uint32_t processedOutputMode = 0x0001; // line end, return and backspace act
 inline constexpr std::uint32_t wrapAtEndOfLineMode = 0x0002;
-inline constexpr std::uint32_t noAutoReturnMode = 0x0008;    // DISABLE_NEWLINE_AUTO_RETURN
+inline constexpr std::uint32_t noAutoReturnMode = 0x0008; // DISABLE_NEWLINE_AUTO_RETURN
 
 struct ConsoleModes {
     std::uint32_t input = 0;

@@ -59,8 +59,8 @@ std::uint16_t withForeground(std::uint16_t attributes, int ansiColor, int bright
 }
 
 std::uint16_t withBackground(std::uint16_t attributes, int ansiColor, int bright) {
-    return static_cast<std::uint16_t>((attributes & ~backgroundBits) |
-                                      (swapRedAndBlue(ansiColor) | bright) << backgroundShift);
+    return static_cast<std::uint16_t>((attributes & ~backgroundBits) | (swapRedAndBlue(ansiColor) | bright)
+                                                                           << backgroundShift);
 }
 
 std::uint16_t selectAttributes(std::uint16_t attributes, std::uint16_t resetAttributes, const int* parameters,

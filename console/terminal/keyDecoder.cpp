@@ -44,6 +44,8 @@ KeyBytes keyFromFinal(unsigned char final) {
 
 // ESC [ n ~, the VT220 editing and function keys (xterm, the Linux console, rxvt, screen).
 KeyBytes keyFromTildeNumber(int number) {
+    // The numbers that name one key stand on its line.
+    // clang-format off
     switch (number) {
     case 1: case 7: return extendedKey(keyHome);   // 7 and 8: rxvt
     case 4: case 8: return extendedKey(keyEnd);
@@ -56,11 +58,10 @@ KeyBytes keyFromTildeNumber(int number) {
     case 23: case 24: return functionKey(number - 12);
     default: return nothing();
     }
+    // clang-format on
 }
 
-bool plain(const KeyDecoder& decoder) {
-    return !decoder.meta && !decoder.unusual && decoder.parameterCount <= 2;
-}
+bool plain(const KeyDecoder& decoder) { return !decoder.meta && !decoder.unusual && decoder.parameterCount <= 2; }
 
 KeyBytes finishCsi(const KeyDecoder& decoder, unsigned char final) {
     if (!plain(decoder)) return nothing();
@@ -142,8 +143,7 @@ KeyBytes decodeLinuxFunction(KeyDecoder& decoder, unsigned char byte) {
 KeyBytes decodeByte(KeyDecoder& decoder, unsigned char byte) {
     // An ESC inside an unfinished sequence starts a new one: the old one was cut off,
     // and what follows belongs to the new key.
-    if (byte == escapeByte && decoder.stage != DecoderStage::ground &&
-        decoder.stage != DecoderStage::escape) {
+    if (byte == escapeByte && decoder.stage != DecoderStage::ground && decoder.stage != DecoderStage::escape) {
         const bool escapeTwice = decoder.stage == DecoderStage::metaEscape;
         decoder = KeyDecoder{};
         decoder.stage = DecoderStage::escape;

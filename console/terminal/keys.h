@@ -20,6 +20,6 @@ inline constexpr unsigned char keyHome = 71;
 inline constexpr unsigned char keyEnd = 79;
 inline constexpr unsigned char keyInsert = 82;
 inline constexpr unsigned char keyDelete = 83;
-inline constexpr unsigned char keyF1 = 59;  // F1 to F10 run 59 to 68
+inline constexpr unsigned char keyF1 = 59; // F1 to F10 run 59 to 68
 inline constexpr unsigned char keyF11 = 133;
 inline constexpr unsigned char keyF12 = 134;

@@ -111,4 +111,3 @@ void terminalClearScreen(TerminalSize used) {
     }
     terminalMoveCursor(1, 1);
 }
-

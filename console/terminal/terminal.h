@@ -83,9 +83,9 @@ int readKeyByte();
 
 // How far a token read has come.
 struct TokenProgress {
-    bool begun = false;        // the token's first character has been read
-    std::size_t length = 0;    // characters stored in the text so far
-    std::size_t scanned = 0;   // characters of the token read so far, stored or dropped
+    bool begun = false;      // the token's first character has been read
+    std::size_t length = 0;  // characters stored in the text so far
+    std::size_t scanned = 0; // characters of the token read so far, stored or dropped
 };
 
 // The value prompt's input, kept by the caller from the prompt's start to its end: the
@@ -111,12 +111,11 @@ enum class TokenRead {
 
 // Reads one white-space-delimited token from standard input into text (capacity bytes,
 // zero-terminated), taking at most capacity - 1 characters and dropping the rest of a
-// longer token (a token ends after 4095 characters, as a terminal's line). When standard input is the terminal, the line is edited and echoed as it
-// is typed (Esc erases it, see lineEditor) and the read takes nothing past the end of the
-// line that holds the token: keys typed after it stay queued for readKeyByte. Otherwise
-// the terminal is still watched while the read waits: Esc or Ctrl-D there leaves the
-// prompt, and other keys typed meanwhile are dropped. Ctrl-C, Ctrl-\ and Ctrl-Z act as at
-// any prompt.
+// longer token (a token ends after 4095 characters, as a terminal's line). When standard input is the terminal, the
+// line is edited and echoed as it is typed (Esc erases it, see lineEditor) and the read takes nothing past the end of
+// the line that holds the token: keys typed after it stay queued for readKeyByte. Otherwise the terminal is still
+// watched while the read waits: Esc or Ctrl-D there leaves the prompt, and other keys typed meanwhile are dropped.
+// Ctrl-C, Ctrl-\ and Ctrl-Z act as at any prompt.
 TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity);
 
 // The signal that asked the program to end since terminalOpen, or 0. A hang-up that came

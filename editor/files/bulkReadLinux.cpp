@@ -60,8 +60,8 @@ std::uint8_t* allocateBlock(std::size_t size) {
     void* reserved = mmap(nullptr, length + hugePageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (reserved == MAP_FAILED) return nullptr;
     auto* start = static_cast<std::uint8_t*>(reserved);
-    const std::size_t lead = roundUp(reinterpret_cast<std::uintptr_t>(start), hugePageSize) -
-                             reinterpret_cast<std::uintptr_t>(start);
+    const std::size_t lead =
+        roundUp(reinterpret_cast<std::uintptr_t>(start), hugePageSize) - reinterpret_cast<std::uintptr_t>(start);
     if (lead > 0) munmap(start, lead);
     munmap(start + lead + length, hugePageSize - lead);
     // Only a hint: without huge pages the block is still whole, just slower to fill.

@@ -20,13 +20,13 @@ struct BlockRelease {
 using FileBlock = std::unique_ptr<std::uint8_t[], BlockRelease>;
 
 struct EditedFile {
-    const char* path = nullptr;  // as given on the command line, the name the user knows
-    FileBlock fileBuffer;        // exactly fileSize bytes, in file order
+    const char* path = nullptr; // as given on the command line, the name the user knows
+    FileBlock fileBuffer;       // exactly fileSize bytes, in file order
     std::int32_t fileSize = 0;
     // A byte changed by value entry since the load or the last successful save: whatever
     // ends the program, short of the user's own Esc, must keep the buffer first.
     bool unsavedEdits = false;
-    SaveTarget target;  // the file every save writes, found again by what loading learned
+    SaveTarget target; // the file every save writes, found again by what loading learned
 };
 
 enum class LoadResult {
@@ -40,9 +40,9 @@ enum class LoadResult {
 
 enum class SaveResult {
     saved,
-    cannotOpen,  // not the file that was loaded any more, or it refuses to be written
-    shortWrite,  // a write stopped part-way
-    notOnDisk,   // every byte was written, but the cut to length, the sync or the close failed
+    cannotOpen, // not the file that was loaded any more, or it refuses to be written
+    shortWrite, // a write stopped part-way
+    notOnDisk,  // every byte was written, but the cut to length, the sync or the close failed
 };
 
 // Why loading or saving failed, for the user: the system's error number, or hexpage's own

@@ -11,20 +11,20 @@
 
 // What an open file is, in the terms loading and saving care about.
 enum class FileKind {
-    regular,          // has a length of its own, which a save sets
-    characterDevice,  // a terminal, /dev/zero and the like; may have nothing to synchronise
-    otherDevice,      // any other kind that is read and written in place, a disk say
+    regular,         // has a length of its own, which a save sets
+    characterDevice, // a terminal, /dev/zero and the like; may have nothing to synchronise
+    otherDevice,     // any other kind that is read and written in place, a disk say
     directory,
-    stream,           // a FIFO or a socket: bytes that pass once
-    unknown,          // its kind could not be learned
+    stream,  // a FIFO or a socket: bytes that pass once
+    unknown, // its kind could not be learned
 };
 
 // A file opened for loading, what it is, and the size a seek to its end reported.
 struct FileToLoad {
-    int descriptor = -1;  // -1 when the path could not be opened
+    int descriptor = -1; // -1 when the path could not be opened
     FileKind kind = FileKind::unknown;
-    std::int64_t size = -1;  // -1 when no size can be taken
-    std::uint32_t permissions = 0;  // its permission bits, for a save that must create it again
+    std::int64_t size = -1;        // -1 when no size can be taken
+    std::uint32_t permissions = 0; // its permission bits, for a save that must create it again
 };
 
 // Opens path for reading without waiting for a writer, so that a FIFO cannot hold the
@@ -68,9 +68,9 @@ struct SaveTarget {
     // The file's own path. A symbolic link named on the command line was resolved at load
     // to the file it led to, so the link itself may change since without effect.
     std::string path;
-    FileIdentity file;       // the file loaded, or the one a save created again since
-    FileIdentity directory;  // the directory that held it at load, where the system can tell
-    std::uint32_t permissions = 0;  // for a file created again
+    FileIdentity file;             // the file loaded, or the one a save created again since
+    FileIdentity directory;        // the directory that held it at load, where the system can tell
+    std::uint32_t permissions = 0; // for a file created again
 };
 
 // Finding the loaded file again came to: 0, found; the system's error number; or this,
@@ -112,8 +112,8 @@ void syncDirectory(const char* directory);
 
 // What a directory new files may go in is, as far as the system tells.
 struct DirectoryFacts {
-    FileIdentity identity;  // all zero where the system does not say
-    bool shared = true;     // users other than this one may make and remove names in it
+    FileIdentity identity; // all zero where the system does not say
+    bool shared = true;    // users other than this one may make and remove names in it
 };
 
 // 0 with facts set, or the error number that kept them from being learned.
@@ -140,8 +140,8 @@ FileKind kindOf(int descriptor);
 bool cutToLength(int descriptor, std::int64_t length);
 
 enum class SyncResult {
-    synced,       // everything written is on the storage device
-    unsupported,  // the file is of a kind that cannot be synchronised
+    synced,      // everything written is on the storage device
+    unsupported, // the file is of a kind that cannot be synchronised
     failed,
 };
 SyncResult syncToDisk(int descriptor);

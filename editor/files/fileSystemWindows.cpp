@@ -70,8 +70,8 @@ int errorNumberOf(DWORD error) {
 constexpr DWORD ownerRights = FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE;
 
 struct OwnerOnlyAccess {
-    std::vector<unsigned char> user;  // the process's TOKEN_USER, which holds the user's SID
-    std::vector<unsigned char> list;  // the access list: one entry, for that user
+    std::vector<unsigned char> user; // the process's TOKEN_USER, which holds the user's SID
+    std::vector<unsigned char> list; // the access list: one entry, for that user
     SECURITY_DESCRIPTOR descriptor;
 };
 

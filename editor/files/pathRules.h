@@ -6,9 +6,9 @@
 #include <string_view>
 
 struct PathRules {
-    std::string_view separators;  // each ends a directory's name within a path
-    char joiner;                  // the one put between a directory and a name
-    bool driveLetters;            // a letter and a colon before a path name a drive
+    std::string_view separators; // each ends a directory's name within a path
+    char joiner;                 // the one put between a directory and a name
+    bool driveLetters;           // a letter and a colon before a path name a drive
 };
 
 // A backslash is an ordinary character in a POSIX name.

@@ -56,7 +56,7 @@ std::string describeError(const std::string& path, int error) {
 
 // One place rescue files may go, and what is known of it.
 struct Place {
-    std::string_view fallback;  // empty: beside the file
+    std::string_view fallback; // empty: beside the file
     std::string directory;
     std::size_t longestName;
     const PathRules& rules;

@@ -25,7 +25,8 @@ std::size_t transferAll(std::size_t size, Step step) {
 // Reads until size bytes are in, the file ends or a read fails, from the position on;
 // returns how many came, and leaves the position just after them.
 inline std::size_t readAll(int descriptor, std::uint8_t* bytes, std::size_t size) {
-    return transferAll(size, [&](std::size_t done, std::size_t left) { return readSome(descriptor, bytes + done, left); });
+    return transferAll(size,
+                       [&](std::size_t done, std::size_t left) { return readSome(descriptor, bytes + done, left); });
 }
 
 // Writes all size bytes from the position on; false when a write fails part-way, with

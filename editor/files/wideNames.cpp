@@ -40,7 +40,7 @@ void appendUtf16(std::u16string& out, char32_t point) {
 
 struct Decoded {
     char32_t point;
-    std::size_t length;  // bytes taken; 1 for a byte that starts nothing
+    std::size_t length; // bytes taken; 1 for a byte that starts nothing
 };
 
 // One character from the start of text. The shortest form only, and nothing past

@@ -17,8 +17,8 @@ constexpr ConsoleModes bare{0, 0};
 TEST(ConsoleModes, TheReadsModesWhateverWasFound) {
     for (const ConsoleModes found : {consoleDefaults, leftByATerminalProgram, bare}) {
         const ConsoleModes key = keyReadModes(found);
-        EXPECT_EQ(key.input & (processedInputMode | lineInputMode | echoInputMode | mouseInputMode |
-                               virtualTerminalInputMode),
+        EXPECT_EQ(key.input &
+                      (processedInputMode | lineInputMode | echoInputMode | mouseInputMode | virtualTerminalInputMode),
                   0u);
         EXPECT_EQ(key.input & windowInputMode, windowInputMode);
         const std::uint32_t persons = quickEditMode | insertMode | extendedFlagsMode;

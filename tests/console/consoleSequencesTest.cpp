@@ -72,7 +72,10 @@ const Case cases[] = {
     {"text after a line end", "00\n\n01", 0x07, "text(00\n\n01)"},
     {"unknown final byte skipped", "a\x1b[5Cb", 0x07, "text(a) | text(b)"},
     {"private sequence skipped", "a\x1b[?25lb", 0x07, "text(a) | text(b)"},
-    {"escape without a bracket drops the escape alone", "a\x1b" "7b", 0x07, "text(a) | text(7b)"},
+    {"escape without a bracket drops the escape alone",
+     "a\x1b"
+     "7b",
+     0x07, "text(a) | text(7b)"},
     {"sequence cut off at the end", "ab\x1b[12;3", 0x07, "text(ab)"},
     {"escape at the very end", "ab\x1b", 0x07, "text(ab)"},
     {"bracket at the very end", "ab\x1b[", 0x07, "text(ab)"},

@@ -145,8 +145,7 @@ TEST(FaultSignals, TheSanitizersReportNamesTheAddressThatFaulted) {
     waitpid(child, &status, 0);
     char address[32];
     std::snprintf(address, sizeof address, "%p", protectedPage);
-    EXPECT_NE(written.find(std::string("SEGV on unknown address ") + address), std::string::npos)
-        << written;
+    EXPECT_NE(written.find(std::string("SEGV on unknown address ") + address), std::string::npos) << written;
     munmap(protectedPage, static_cast<std::size_t>(pageSize));
 #else
     GTEST_SKIP() << "not built with AddressSanitizer";

@@ -93,7 +93,10 @@ const std::vector<Case> sequences = {
     {"a new ESC starts a new sequence", "\x1b[1\x1b[A", up},
     {"an arrow after ESC O cut off", "\x1bO\x1bOB", down},
     {"an arrow after a Linux console function key cut off", "\x1b[[\x1b[B", down},
-    {"a control byte inside a sequence is swallowed with it", "\x1b[1;5\x03" "A", nothing},
+    {"a control byte inside a sequence is swallowed with it",
+     "\x1b[1;5\x03"
+     "A",
+     nothing},
 };
 
 TEST(KeyDecoder, DeliversWhatEachTerminalSequenceMeans) {

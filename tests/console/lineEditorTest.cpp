@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// The tables spell keys as adjacent literals ("\x1b" "7"), since a hex escape would take
+// the digit after it, and keep each case on its own lines.
+// clang-format off
+
 namespace {
 
 constexpr char esc = '\x1b';

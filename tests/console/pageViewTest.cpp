@@ -12,9 +12,8 @@ TEST(ScreenFits, EveryColumnAndLineTheScreenReaches) {
         int columns, lines;
         bool fits;
     } cases[] = {
-        {80, 24, true}, {68, 22, true}, {200, 60, true},
-        {67, 22, false}, {68, 21, false}, {60, 15, false}, {80, 0, false}, {0, 24, false},
-        {0, 0, true}, // the terminal did not say: trusted
+        {80, 24, true},  {68, 22, true}, {200, 60, true}, {67, 22, false}, {68, 21, false},
+        {60, 15, false}, {80, 0, false}, {0, 24, false},  {0, 0, true}, // the terminal did not say: trusted
     };
     for (const auto& row : cases)
         EXPECT_EQ(screenFits(row.columns, row.lines), row.fits) << row.columns << " by " << row.lines;

@@ -39,7 +39,9 @@ TEST(QuotedName, PlainNamesAsTheyAreAndEveryOtherInAFormAShellReadsBack) {
         {"\x7f", "$'\\177'", "$'\\177'"},
         // Bytes of 128 and over, whether or not they spell UTF-8: C1 controls among them.
         {"caf\xc3\xa9", "'caf'$'\\303\\251'", "'caf'$'\\303\\251'"},
-        {"\x9b" "2J", "$'\\233''2J'", "$'\\233''2J'"},
+        {"\x9b"
+         "2J",
+         "$'\\233''2J'", "$'\\233''2J'"},
         {"\xff", "$'\\377'", "$'\\377'"},
     };
     for (const auto& row : cases) {

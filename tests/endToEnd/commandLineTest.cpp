@@ -26,7 +26,7 @@ TEST(CommandLine, VersionAndHelpGoToStandardOutputWithStatusZero) {
     const struct {
         const char* argument;
         std::string expectedStart;
-        bool whole;   // the output is exactly expectedStart
+        bool whole; // the output is exactly expectedStart
     } cases[] = {
         {"--version", "hexpage " HEXPAGE_VERSION "\n", true},
         {"--help", "Usage: hexpage FILE\n", false},
@@ -36,7 +36,7 @@ TEST(CommandLine, VersionAndHelpGoToStandardOutputWithStatusZero) {
         SCOPED_TRACE(row.argument);
         SessionOptions options;
         options.args = {row.argument};
-        options.controllingTerminal = false;   // standard output into output(), untouched by a terminal
+        options.controllingTerminal = false; // standard output into output(), untouched by a terminal
         TerminalSession session(options);
         EXPECT_EQ(session.waitExit(), 0) << session.dump();
         if (row.whole) {

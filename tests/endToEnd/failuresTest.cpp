@@ -45,16 +45,16 @@ TEST(Failures, WhatCannotStartSaysWhyDrawsNothingAndLeavesTheFile) {
     // A sysfs file reports a size of 4096 and holds a few bytes; this one is on every kernel.
     const std::string shortReader = "/sys/kernel/uevent_seqnum";
     // The 2 GiB file is sparse, so the boundary case costs no disk; nothing may be written into it.
-    struct stat largeBefore{};
+    struct stat largeBefore {};
 
     const struct {
         const char* what;
         std::function<SessionOptions(const TempFile&)> start;
-        std::string output;  // every byte written, as the terminal passes it on ("\n" becomes "\r\n")
+        std::string output; // every byte written, as the terminal passes it on ("\n" becomes "\r\n")
         int status;
         // Standard error, kept apart from the screen: the file and the reason, or nothing.
         std::function<std::string(const TempFile&)> standardError;
-        std::function<void(const TempFile&)> fileAfter = {};  // empty: the file as it was
+        std::function<void(const TempFile&)> fileAfter = {}; // empty: the file as it was
     } failures[] = {
         {"no argument", [](const TempFile&) { return SessionOptions{}; }, "No input file specified\r\n", 2,
          [](const TempFile&) { return ""; }},
@@ -71,24 +71,25 @@ TEST(Failures, WhatCannotStartSaysWhyDrawsNothingAndLeavesTheFile) {
          "Input file is too large: hexpage edits files below 2 GiB\r\n", 1,
          [](const TempFile& file) { return errorLine(file.path(), "File too large"); },
          [&](const TempFile& file) {
-             struct stat largeAfter{};
+             struct stat largeAfter {};
              ASSERT_EQ(stat(file.path().c_str(), &largeAfter), 0);
              EXPECT_EQ(largeAfter.st_size, largeBefore.st_size);
              EXPECT_EQ(largeAfter.st_blocks, largeBefore.st_blocks) << "nothing may be written into the file";
          }},
         {"a file whose size cannot be taken", [](const TempFile&) { return opening("/proc/version"); },
-         "malloc() error\r\n", 1, [](const TempFile&) { return errorLine("/proc/version", "Its size cannot be taken"); }},
+         "malloc() error\r\n", 1,
+         [](const TempFile&) { return errorLine("/proc/version", "Its size cannot be taken"); }},
         {"a file that delivers fewer bytes than its size", [&](const TempFile&) { return opening(shortReader); },
          "Readed input data size is not equal to file size\r\n", 1,
          [&](const TempFile&) { return errorLine(shortReader, "It holds more or fewer bytes than its size"); }},
-        {"no terminal",  // without one no "\r" is added, and nothing meant for a screen may appear
+        {"no terminal", // without one no "\r" is added, and nothing meant for a screen may appear
          [](const TempFile& file) {
              SessionOptions options = opening(file.path());
              options.controllingTerminal = false;
              return options;
          },
          "hexpage needs a terminal to read keys from\n", 1, [](const TempFile&) { return ""; }},
-        {"standard output redirected to a file",  // nothing reaches the terminal, and the file is left alone
+        {"standard output redirected to a file", // nothing reaches the terminal, and the file is left alone
          [](const TempFile& file) {
              SessionOptions options;
              options.program = "/bin/sh";
@@ -138,16 +139,15 @@ TEST(Failures, ASaveThatFailsSaysHowAndKeepsTheEdits) {
     const struct {
         const char* what;
         std::function<SessionOptions(const TempFile&)> start;
-        std::function<void(TerminalSession&, const TempFile&)> beforeSave;  // on the screen, after the first
-        std::string message;                                                 // at column 3 of line 21
+        std::function<void(TerminalSession&, const TempFile&)> beforeSave; // on the screen, after the first
+        std::string message;                                               // at column 3 of line 21
         // Standard error, kept apart from the screen: the file and the reason.
         std::function<std::string(const TempFile&)> standardError;
-        std::function<void(const TempFile&)> fileAfter;  // empty: the file as it was
+        std::function<void(const TempFile&)> fileAfter; // empty: the file as it was
         // On the line below the message: where the edits were kept, or that they were not.
         Rescue rescue;
     } failures[] = {
-        {"saving onto a directory that replaced the file",
-         [](const TempFile& file) { return opening(file.path()); },
+        {"saving onto a directory that replaced the file", [](const TempFile& file) { return opening(file.path()); },
          [](TerminalSession& session, const TempFile& file) {
              editFirstCell(session, "41");
              fs::remove(file.path());
@@ -160,7 +160,7 @@ TEST(Failures, ASaveThatFailsSaysHowAndKeepsTheEdits) {
              EXPECT_TRUE(fs::is_empty(file.path()));
          },
          Rescue::beside},
-        {"saving onto a FIFO that replaced the file",  // an open waiting for a reader hangs to the deadline
+        {"saving onto a FIFO that replaced the file", // an open waiting for a reader hangs to the deadline
          [](const TempFile& file) { return opening(file.path()); },
          [](TerminalSession& session, const TempFile& file) {
              editFirstCell(session, "41");
@@ -169,8 +169,7 @@ TEST(Failures, ASaveThatFailsSaysHowAndKeepsTheEdits) {
          },
          "Error while writing to file",
          [](const TempFile& file) { return errorLine(file.path(), "Replaced since it was loaded"); },
-         [](const TempFile& file) { EXPECT_TRUE(fs::is_fifo(file.path())); },
-         Rescue::beside},
+         [](const TempFile& file) { EXPECT_TRUE(fs::is_fifo(file.path())); }, Rescue::beside},
         {"saving onto a read-only file",
          [](const TempFile& file) {
              SessionOptions options = opening(file.path());
@@ -187,20 +186,22 @@ TEST(Failures, ASaveThatFailsSaysHowAndKeepsTheEdits) {
              fs::permissions(file.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          },
          "Error while writing to file",
-         [](const TempFile& file) { return errorLine(file.path(), "Permission denied"); }, {}, Rescue::beside},
+         [](const TempFile& file) { return errorLine(file.path(), "Permission denied"); },
+         {},
+         Rescue::beside},
         {"a save stopped part way, as on a full disk or over a quota",
          [](const TempFile& file) {
              SessionOptions options = opening(file.path());
-             options.fileSizeLimit = 1024;   // writes past the first KiB fail
+             options.fileSizeLimit = 1024; // writes past the first KiB fail
              return options;
          },
          [](TerminalSession& session, const TempFile&) {
-             editFirstCell(session, "41");   // offset 0, was 03
+             editFirstCell(session, "41"); // offset 0, was 03
              for (int page = 2; page <= 10; ++page) session.send(pageUp);
              requireScreen(
                  session, [&] { return allOf(statusIs(session, "Page: 10  "), highlightAt(session, 0, 0)); },
                  "page 10 is shown", std::source_location::current());
-             editFirstCell(session, "5A");   // offset 1152, was 83
+             editFirstCell(session, "5A"); // offset 1152, was 83
          },
          "Data written size is not equal to size of file",
          [](const TempFile& file) { return errorLine(file.path(), "File too large"); },
@@ -211,7 +212,7 @@ TEST(Failures, ASaveThatFailsSaysHowAndKeepsTheEdits) {
              EXPECT_TRUE(saved[0] == original[0] || saved[0] == '\x41') << "byte 0 is " << int(saved[0]);
              EXPECT_EQ(saved.substr(1, 1023), original.substr(1, 1023));
          },
-         Rescue::notKept},  // the limit refuses the rescue file everywhere, too
+         Rescue::notKept}, // the limit refuses the rescue file everywhere, too
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.what);
@@ -266,7 +267,8 @@ TEST(Failures, TheReasonShowsOnTheLineBelowWhatTheDesignPrints) {
         std::function<void(const TerminalSession&, const TempFile&)> checkAfter = {};
     } cases[] = {
         {"a path that does not exist",
-         [](const TempFile& file) { return opening(file.directory() / "missing"); }, {},
+         [](const TempFile& file) { return opening(file.directory() / "missing"); },
+         {},
          [](const TempFile& file) {
              return std::vector<Line>{{1, 1, "Invalid input file"},
                                       {2, 1, errorLine(file.directory() / "missing", "No such file or directory")}};
@@ -284,11 +286,14 @@ TEST(Failures, TheReasonShowsOnTheLineBelowWhatTheDesignPrints) {
                              (file.directory() / "out.txt").string()};
              return options;
          },
-         {}, [](const TempFile&) { return std::vector<Line>{{1, 1, "hexpage needs a terminal on standard output"}}; },
+         {},
+         [](const TempFile&) {
+             return std::vector<Line>{{1, 1, "hexpage needs a terminal on standard output"}};
+         },
          [](const TerminalSession&, const TempFile& file) {
              EXPECT_EQ(contentsOf(file.directory() / "out.txt"), "hexpage needs a terminal on standard output\n");
          }},
-        {"standard output and standard error redirected to one file",  // the message once, not twice
+        {"standard output and standard error redirected to one file", // the message once, not twice
          [](const TempFile& file) {
              SessionOptions options;
              options.program = "/bin/sh";
@@ -296,13 +301,15 @@ TEST(Failures, TheReasonShowsOnTheLineBelowWhatTheDesignPrints) {
                              (file.directory() / "out.txt").string()};
              return options;
          },
-         {}, [](const TempFile&) { return std::vector<Line>{{1, 1, std::string(80, ' ')}}; },
+         {},
+         [](const TempFile&) {
+             return std::vector<Line>{{1, 1, std::string(80, ' ')}};
+         },
          [](const TerminalSession& session, const TempFile& file) {
              EXPECT_EQ(session.output(), "");
              EXPECT_EQ(contentsOf(file.directory() / "out.txt"), "hexpage needs a terminal on standard output\n");
          }},
-        {"a failed save with edits to keep",
-         [](const TempFile& file) { return opening(file.path()); },
+        {"a failed save with edits to keep", [](const TempFile& file) { return opening(file.path()); },
          [](TerminalSession& session, const TempFile& file) {
              editFirstCell(session, "41");
              fs::remove(file.path());
@@ -313,7 +320,7 @@ TEST(Failures, TheReasonShowsOnTheLineBelowWhatTheDesignPrints) {
                                       {22, 1, "Edits kept in " + rescueBeside(file).string() + "\n"},
                                       {23, 1, errorLine(file.path(), "Replaced since it was loaded")}};
          }},
-        {"a failed save with nothing to keep",  // the message ends mid-line, and nothing follows it
+        {"a failed save with nothing to keep", // the message ends mid-line, and nothing follows it
          [](const TempFile& file) { return opening(file.path()); },
          [](TerminalSession&, const TempFile& file) {
              fs::remove(file.path());

@@ -163,7 +163,8 @@ inline testing::AssertionResult freshScreen(const TerminalSession& session, std:
         for (int c = 0; c < 16; ++c) {
             const std::size_t offset = static_cast<std::size_t>(page * 128 + r * 16 + c);
             char hex[3] = "00";
-            if (offset < bytes.size()) std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(bytes[offset]));
+            if (offset < bytes.size())
+                std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(bytes[offset]));
             line += std::string("  ") + hex;
             const std::string form = r == row && c == column ? "cursor" : offset < bytes.size() ? "data" : "filler";
             if (cellForm(session, r, c) != form)
@@ -240,8 +241,8 @@ inline testing::AssertionResult fileHolds(const TempFile& file, std::string_view
     const auto differ = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
     const auto offset = differ.first - actual.begin();
     testing::AssertionResult failure = testing::AssertionFailure();
-    failure << file.path().filename().string() << " holds " << actual.size() << " bytes, expected "
-            << expected.size() << "; first difference at offset " << offset << ": expected "
+    failure << file.path().filename().string() << " holds " << actual.size() << " bytes, expected " << expected.size()
+            << "; first difference at offset " << offset << ": expected "
             << quoted(std::string_view(expected).substr(static_cast<std::size_t>(offset), 1)) << ", actual "
             << quoted(std::string_view(actual).substr(static_cast<std::size_t>(offset), 1));
     return failure;
@@ -263,7 +264,8 @@ inline SessionOptions opening(const std::filesystem::path& path) {
 // Waits for the first screen; the test stops, with the screen, if it is never drawn.
 inline void requireFirstScreen(TerminalSession& session, std::chrono::milliseconds deadline = screenDeadline,
                                std::source_location caller = std::source_location::current()) {
-    requireScreen(session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn", caller, deadline);
+    requireScreen(
+        session, [&] { return firstScreenDrawn(session); }, "the first screen is drawn", caller, deadline);
 }
 
 // hexpage started on a file of the given bytes, the file placed before any other
@@ -284,9 +286,7 @@ struct Hexpage {
 };
 
 // The rescue file hexpage writes beside a file when it must end with edits unsaved.
-inline std::filesystem::path rescueBeside(const TempFile& file) {
-    return file.path().string() + ".hexpage-rescue";
-}
+inline std::filesystem::path rescueBeside(const TempFile& file) { return file.path().string() + ".hexpage-rescue"; }
 
 // The rescue file exists, only its owner may read and write it, and it holds exactly
 // these bytes.
@@ -294,8 +294,7 @@ inline testing::AssertionResult rescueHolds(const std::filesystem::path& rescue,
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::symlink_status(rescue, error);
-    if (!fs::is_regular_file(status))
-        return testing::AssertionFailure() << "no rescue file " << rescue.string();
+    if (!fs::is_regular_file(status)) return testing::AssertionFailure() << "no rescue file " << rescue.string();
     if ((status.permissions() & fs::perms::all) != (fs::perms::owner_read | fs::perms::owner_write))
         return testing::AssertionFailure() << rescue.string() << " is open to more than its owner";
     const std::string actual = contentsOf(rescue);
@@ -322,8 +321,8 @@ public:
     OwnRescueDirectories() : home_("", "placeholder"), temporary_("", "placeholder") {
         std::filesystem::permissions(temporary_.directory(),
                                      std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
-        for (auto& [name, folder, previous] : {std::tuple{"HOME", &home_, &previousHome_},
-                                               std::tuple{"TMPDIR", &temporary_, &previousTemporary_}}) {
+        for (auto& [name, folder, previous] :
+             {std::tuple{"HOME", &home_, &previousHome_}, std::tuple{"TMPDIR", &temporary_, &previousTemporary_}}) {
             if (const char* value = std::getenv(name)) *previous = value;
             setenv(name, folder->directory().c_str(), 1);
         }
@@ -353,10 +352,11 @@ inline void enterValue(TerminalSession& session, std::string_view token,
                        std::chrono::milliseconds deadline = screenDeadline,
                        std::source_location caller = std::source_location::current()) {
     session.send("e");
-    requireScreen(session, [&] { return promptShown(session); }, "the value prompt is shown", caller, deadline);
+    requireScreen(
+        session, [&] { return promptShown(session); }, "the value prompt is shown", caller, deadline);
     session.send(std::string(token) + "\r");
-    requireScreen(session, [&] { return turnDone(session); }, "the turn ends after the value is entered", caller,
-                  deadline);
+    requireScreen(
+        session, [&] { return turnDone(session); }, "the turn ends after the value is entered", caller, deadline);
 }
 
 // An edit made and not saved, on the first cell of the page, where the cursor stands after

@@ -66,7 +66,7 @@ struct Owner {
 };
 
 Owner ownerOf(const fs::path& path) {
-    struct stat status{};
+    struct stat status {};
     if (lstat(path.c_str(), &status) != 0) return {static_cast<uid_t>(-1), static_cast<gid_t>(-1)};
     return {status.st_uid, status.st_gid};
 }
@@ -154,14 +154,14 @@ TEST_F(HostileNeighbour, ASaveWritesOnlyTheFileRootLoadedAndNeverMakesTheNeighbo
     enum class Outcome { saved, keptBeside, keptAtHome };
     const struct {
         const char* what;
-        mode_t mode;  // of the file as the neighbour left it for root to load
+        mode_t mode; // of the file as the neighbour left it for root to load
         std::function<void()> neighbourDoes;
         Outcome outcome;
         std::function<void()> checkAfter;
     } cases[] = {
         {"deletes a set-user-ID, set-group-ID program", 07755, [&] { fs::remove(path); }, Outcome::saved,
          [&] {
-             struct stat status{};
+             struct stat status {};
              ASSERT_EQ(stat(path.c_str(), &status), 0);
              EXPECT_EQ(status.st_mode & 07777, 0755u) << "no set-ID or sticky bit on a file root made";
              EXPECT_EQ(status.st_uid, 0u);
@@ -202,7 +202,8 @@ TEST_F(HostileNeighbour, ASaveWritesOnlyTheFileRootLoadedAndNeverMakesTheNeighbo
              fs::rename(directory, home / "d-old");
              fs::create_directory_symlink(rootDirectory, directory);
          },
-         Outcome::keptAtHome, [&] { EXPECT_TRUE(fs::is_empty(rootDirectory)) << "a file was made in root's directory"; }},
+         Outcome::keptAtHome,
+         [&] { EXPECT_TRUE(fs::is_empty(rootDirectory)) << "a file was made in root's directory"; }},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
@@ -252,11 +253,12 @@ TEST_F(HostileNeighbour, ASaveWritesOnlyTheFileRootLoadedAndNeverMakesTheNeighbo
 // its own, and leaves theirs alone.
 TEST_F(HostileNeighbour, NamesMadeInAdvanceCannotBlockARescue) {
     const OwnRescueDirectories fallbacks;
-    setenv("HOME", (top.directory() / "no-home").c_str(), 1);  // refuses, as the file's own directory will
+    setenv("HOME", (top.directory() / "no-home").c_str(), 1); // refuses, as the file's own directory will
     const fs::path temporary = fallbacks.temporary();
     ASSERT_TRUE(asNeighbour([&] {
         std::ofstream(temporary / "fw.bin.hexpage-rescue") << "planted";
-        for (int n = 1; n < 1000; ++n) std::ofstream(temporary / ("fw.bin.hexpage-rescue." + std::to_string(n))) << "planted";
+        for (int n = 1; n < 1000; ++n)
+            std::ofstream(temporary / ("fw.bin.hexpage-rescue." + std::to_string(n))) << "planted";
         fs::create_symlink("/etc/passwd", temporary / "fw.bin.hexpage-rescue.1000");
     }));
 

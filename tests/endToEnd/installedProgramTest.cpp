@@ -34,11 +34,9 @@ TEST(InstalledProgram, ShowsEveryPageOfTheSampleAndQuitsOnEsc) {
         int row, column;
         std::string text, form;
     } pages[] = {
-        {"", "Page: 1   ", "00", 7, 15, "7F", "data"},
-        {pageUp, "Page: 2   ", "80", 7, 15, "FF", "data"},
-        {pageUp, "Page: 3   ", "68", 5, 3, "0A", "data"},  // 340 = 256 + 5 * 16 + 4: the last byte
-        {"", "Page: 3   ", "68", 5, 4, "00", "filler"},
-        {pageDown + pageDown, "Page: 1   ", "00", 1, 0, "10", "data"},
+        {"", "Page: 1   ", "00", 7, 15, "7F", "data"},    {pageUp, "Page: 2   ", "80", 7, 15, "FF", "data"},
+        {pageUp, "Page: 3   ", "68", 5, 3, "0A", "data"}, // 340 = 256 + 5 * 16 + 4: the last byte
+        {"", "Page: 3   ", "68", 5, 4, "00", "filler"},   {pageDown + pageDown, "Page: 1   ", "00", 1, 0, "10", "data"},
     };
     for (const Page& page : pages) {
         SCOPED_TRACE(page.status + " after " + std::to_string(page.keys.size()) + " key bytes");

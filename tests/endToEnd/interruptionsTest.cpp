@@ -18,7 +18,6 @@ namespace {
 using namespace hexpageScreen;
 using namespace std::chrono_literals;
 
-
 TEST(Interruptions, EndingSignalsGiveBackTheModesSaveNothingAndKeepTheEdits) {
     const struct {
         const char* name;
@@ -70,12 +69,12 @@ TEST(Interruptions, EndingSignalsGiveBackTheModesSaveNothingAndKeepTheEdits) {
 
 // Only bytes that differ from what was loaded or last saved count as edits to keep.
 TEST(Interruptions, OnlyEditsNotYetSavedAreKept) {
-    const std::string original = fileOf(300);  // its first byte is 03
+    const std::string original = fileOf(300); // its first byte is 03
     const std::string edited = withByte(original, 0, 0xee);
     const struct {
         const char* name;
         std::function<void(Hexpage&)> steps;
-        std::optional<std::string> kept;  // none: no rescue file
+        std::optional<std::string> kept; // none: no rescue file
     } cases[] = {
         {"the value the byte already had", [](Hexpage& run) { enterValue(run.session, "3"); }, std::nullopt},
         {"an edit saved",
@@ -116,7 +115,7 @@ TEST(Interruptions, OnlyEditsNotYetSavedAreKept) {
 // status 1 after a report naming the signal; the others still end it by the signal.
 struct FaultEnding {
     int status;
-    std::string report;  // in the output; empty: none looked for
+    std::string report; // in the output; empty: none looked for
 };
 
 FaultEnding faultEnding(int signal) {
@@ -168,8 +167,7 @@ TEST(Interruptions, AnEndingSignalActsDespiteQueuedInput) {
         run.session.send(std::string(4000, 's') + esc);
         // A save done (the screen is not sent while keys are queued): the keys are queued
         // by now, and the next save under way.
-        ASSERT_TRUE(
-            run.session.waitFor([&] { return std::filesystem::last_write_time(run.file.path()) != unsaved; }));
+        ASSERT_TRUE(run.session.waitFor([&] { return std::filesystem::last_write_time(run.file.path()) != unsaved; }));
         kill(run.session.pid(), SIGTERM);
         EXPECT_SCREEN(run.session, exitStatusIs(run.session, 128 + SIGTERM));
         EXPECT_TRUE(lineModes(run.session));
@@ -181,8 +179,8 @@ TEST(Interruptions, AnEndingSignalActsDespiteQueuedInput) {
         const std::string original = fileOf(300);
         Hexpage run(original, options);
         run.session.send(std::string(200, 'e') + right);
-        ASSERT_SCREEN(run.session, allOf(cellShows(run.session, 0, 0, "00"), highlightAt(run.session, 0, 1),
-                                         turnDone(run.session)));
+        ASSERT_SCREEN(run.session,
+                      allOf(cellShows(run.session, 0, 0, "00"), highlightAt(run.session, 0, 1), turnDone(run.session)));
         kill(run.session.pid(), SIGTERM);
         EXPECT_SCREEN(run.session, exitStatusIs(run.session, 128 + SIGTERM));
         EXPECT_TRUE(lineModes(run.session));

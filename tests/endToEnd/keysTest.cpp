@@ -72,7 +72,9 @@ TEST(Keys, KeysOutsideTheTableDoNothing) {
         {"rxvt Shift-Insert", "\x1b[2$"},
         {"rxvt Ctrl-Page Down", "\x1b[6^"},
         {"rxvt Alt-Up", "\x1b\x1b[A"},
-        {"Alt-e", "\x1b" "e"},
+        {"Alt-e",
+         "\x1b"
+         "e"},
         {"Home", "\x1b[H"},
         {"End", "\x1bOF"},
         {"Delete", "\x1b[3~"},

@@ -34,7 +34,8 @@ TEST(Prompt, KeysTypedAfterTheValuesLineStayForTheKeyLoop) {
 
     // What the prompt takes from the keys typed ahead shows behind it at once.
     screen.send(right + "e4f");
-    ASSERT_SCREEN(screen, allOf(highlightAt(screen, 0, 2), textAt(screen, 21, 3, "Value: 4f"), cursorAt(screen, 12, 21)));
+    ASSERT_SCREEN(screen,
+                  allOf(highlightAt(screen, 0, 2), textAt(screen, 21, 3, "Value: 4f"), cursorAt(screen, 12, 21)));
     screen.send("\r" + right + right);
     ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 2, "4F"), highlightAt(screen, 0, 4), turnDone(screen)));
 
@@ -67,8 +68,8 @@ TEST(Prompt, EscErasesTheLineAndThePromptWaitsForTheNextValue) {
     screen.send("e");
     ASSERT_SCREEN(screen, promptShown(screen));
     screen.send("5" + left + pageUp + "\x1bOP" + "\x1b[1;5C" + "a\r");
-    ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 0, "5A"), highlightAt(screen, 0, 0), statusIs(screen, "Page: 1   "),
-                                turnDone(screen)));
+    ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 0, "5A"), highlightAt(screen, 0, 0),
+                                statusIs(screen, "Page: 1   "), turnDone(screen)));
 
     screen.send("s" + esc);
     EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
@@ -105,8 +106,8 @@ TEST(Prompt, NothingTypedMovesTheFrame) {
     EXPECT_EQ(screen.line(22), "") << "nothing wrapped";
     EXPECT_TRUE(frameInPlace(screen));
     screen.send("\r" + right + "e" + right + "e");
-    ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 1, "11"), cellShows(screen, 0, 2, "22"), cellShows(screen, 0, 3, "11"),
-                                highlightAt(screen, 0, 3), turnDone(screen)));
+    ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 1, "11"), cellShows(screen, 0, 2, "22"),
+                                cellShows(screen, 0, 3, "11"), highlightAt(screen, 0, 3), turnDone(screen)));
     EXPECT_TRUE(frameInPlace(screen));
     screen.send("s" + esc);
     EXPECT_SCREEN(screen, exitStatusIs(screen, 0));

@@ -17,10 +17,14 @@ using namespace hexpageScreen;
 // What a terminal's own leftovers or a shell's output would leave: text on every line,
 // the cursor and colours left as they were.
 void putStaleText(TerminalSession& session) {
-    std::string stale = "\x1b" "7"; // the cursor and colours saved
+    std::string stale =
+        "\x1b"
+        "7"; // the cursor and colours saved
     for (int line = 1; line <= session.rows(); ++line)
         stale += "\x1b[" + std::to_string(line) + ";1H" + std::string(static_cast<std::size_t>(session.columns()), '~');
-    session.injectIntoScreen(stale + "\x1b" "8");
+    session.injectIntoScreen(stale +
+                             "\x1b"
+                             "8");
 }
 
 // The size message alone on the screen, cut at its edge.
@@ -32,7 +36,8 @@ testing::AssertionResult sizeMessageAlone(const TerminalSession& session) {
         const std::string expected = line == 1 ? message.substr(0, static_cast<std::size_t>(session.columns())) : "";
         if (session.line(line) == expected) continue;
         failed = true;
-        failure << "line " << line << ": expected " << quoted(expected) << ", actual " << quoted(session.line(line)) << "\n";
+        failure << "line " << line << ": expected " << quoted(expected) << ", actual " << quoted(session.line(line))
+                << "\n";
     }
     if (session.cell(1, 1).background != defaultColour) {
         failed = true;
@@ -55,9 +60,7 @@ TEST(Redraw, AResizeDrawsTheWholeScreenAgain) {
     screen.send(pageUp + down + right + right);
     ASSERT_SCREEN(screen, freshScreen(screen, threePages, 1, 1, 2));
 
-    const struct {
-        int rows, columns;
-    } sizes[] = {{30, 100}, {22, 68}, {24, 80}};
+    const struct { int rows, columns; } sizes[] = {{30, 100}, {22, 68}, {24, 80}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.columns) + " by " + std::to_string(size.rows));
         putStaleText(screen);

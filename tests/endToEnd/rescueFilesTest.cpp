@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 #include <chrono>
 #include <filesystem>
@@ -96,7 +96,7 @@ TEST(RescueFiles, AFileWithTheLongestNameIsRescuedAndItsWholePathTold) {
 TEST(RescueFiles, AKillDuringALargeRescueLeavesNoShortRescueFileAndAUsableTerminal) {
     constexpr std::uintmax_t size = std::uintmax_t{256} << 20;
     TempFile file("");
-    fs::resize_file(file.path(), size);  // sparse: loading it costs no disk
+    fs::resize_file(file.path(), size); // sparse: loading it costs no disk
     TerminalSession session(opening(file.path()));
     requireFirstScreen(session);
     enterValue(session, "ee");
@@ -138,7 +138,7 @@ TEST(RescueFiles, ALinkNamedAtLoadStandsForTheFileItLedTo) {
         const char* what;
         std::function<void(const fs::path& directory)> meanwhile;
         int status;
-        std::string target, other;  // what each holds at the end
+        std::string target, other; // what each holds at the end
         bool rescued;
     } cases[] = {
         {"the link pointed at another file",
@@ -170,7 +170,8 @@ TEST(RescueFiles, ALinkNamedAtLoadStandsForTheFileItLedTo) {
         EXPECT_EQ(contentsOf(directory / "other"), row.other);
         if (row.rescued) {
             EXPECT_TRUE(textAt(session, 21, 3, "Error while writing to file"));
-            EXPECT_TRUE(textAt(session, 22, 1, "Edits kept in " + (directory / "target.hexpage-rescue").string() + " "));
+            EXPECT_TRUE(
+                textAt(session, 22, 1, "Edits kept in " + (directory / "target.hexpage-rescue").string() + " "));
             EXPECT_TRUE(rescueHolds(directory / "target.hexpage-rescue", edited));
         } else {
             EXPECT_EQ(rescuesIn(directory), std::vector<std::string>{});

@@ -97,11 +97,16 @@ TEST(Screen, StepsMoveTheHighlightWithinThePageAndNeverWrap) {
         std::string keys;
         int row, column;
     } steps[] = {
-        {left, 0, 0},  {up, 0, 0},  // nothing to the left of column 0 or above row 0
-        {right, 0, 1}, {down, 1, 1}, {left, 1, 0}, {up, 0, 0},
-        {std::string(20, 'M'), 0, 15},  // M is Right's code: stops at column 15
-        {std::string(20, 'P'), 7, 15},  // P is Down's: stops at row 7, no next page
-        {"K", 7, 14}, {"H", 6, 14},
+        {left, 0, 0},
+        {up, 0, 0}, // nothing to the left of column 0 or above row 0
+        {right, 0, 1},
+        {down, 1, 1},
+        {left, 1, 0},
+        {up, 0, 0},
+        {std::string(20, 'M'), 0, 15}, // M is Right's code: stops at column 15
+        {std::string(20, 'P'), 7, 15}, // P is Down's: stops at row 7, no next page
+        {"K", 7, 14},
+        {"H", 6, 14},
     };
     for (const Step& step : steps) {
         screen.send(step.keys);
@@ -182,9 +187,7 @@ TEST(Screen, StatusLineKeepsTheDigitsOfALongerPageNumber) {
 }
 
 TEST(Screen, ATerminalTooSmallGetsTheSizeNeededAndIsLeftAsItWas) {
-    const struct {
-        int columns, lines;
-    } cases[] = {{60, 15}, {67, 24}, {80, 21}};
+    const struct { int columns, lines; } cases[] = {{60, 15}, {67, 24}, {80, 21}};
     for (const auto& row : cases) {
         SCOPED_TRACE(std::to_string(row.columns) + " by " + std::to_string(row.lines));
         const std::string original = fileOf(300);

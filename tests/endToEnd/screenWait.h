@@ -45,13 +45,13 @@ void requireScreen(TerminalSession& session, const ScreenCheck& check, std::stri
             onFailure << screenResult_.message()
 
 // The check is the rest of the arguments, so commas in braces need no parentheses.
-#define EXPECT_SCREEN_WITHIN(session, deadline, ...)                                                    \
-    SCREEN_ASSERTION_(waitForScreen((session), [&] { return ::testing::AssertionResult(__VA_ARGS__); }, \
-                                    #__VA_ARGS__, (deadline)),                                          \
+#define EXPECT_SCREEN_WITHIN(session, deadline, ...)                                                                  \
+    SCREEN_ASSERTION_(waitForScreen((session), [&] { return ::testing::AssertionResult(__VA_ARGS__); }, #__VA_ARGS__, \
+                                    (deadline)),                                                                      \
                       ADD_FAILURE())
-#define ASSERT_SCREEN_WITHIN(session, deadline, ...)                                                    \
-    SCREEN_ASSERTION_(waitForScreen((session), [&] { return ::testing::AssertionResult(__VA_ARGS__); }, \
-                                    #__VA_ARGS__, (deadline)),                                          \
+#define ASSERT_SCREEN_WITHIN(session, deadline, ...)                                                                  \
+    SCREEN_ASSERTION_(waitForScreen((session), [&] { return ::testing::AssertionResult(__VA_ARGS__); }, #__VA_ARGS__, \
+                                    (deadline)),                                                                      \
                       GTEST_FAIL())
 #define EXPECT_SCREEN(session, ...) EXPECT_SCREEN_WITHIN(session, screenDeadline, __VA_ARGS__)
 #define ASSERT_SCREEN(session, ...) ASSERT_SCREEN_WITHIN(session, screenDeadline, __VA_ARGS__)

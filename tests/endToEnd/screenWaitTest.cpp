@@ -37,7 +37,7 @@ TEST(ScreenWait, FailureNamesTheMismatchAndShowsTheScreenByItsDeadline) {
         const char* what;
         std::function<void(TerminalSession&)> wait;
         bool fatal;
-        std::vector<std::string> fragments;   // each must appear in the message
+        std::vector<std::string> fragments; // each must appear in the message
     } cases[] = {
         {"a cell",
          [](TerminalSession& session) { EXPECT_SCREEN_WITHIN(session, 300ms, cellShows(session, 1, 2, "42")); },
@@ -59,7 +59,8 @@ TEST(ScreenWait, FailureNamesTheMismatchAndShowsTheScreenByItsDeadline) {
          {"text at line 1, column 1: expected \"tip\", actual \"top\"",
           "highlight: expected on grid row 0, column 0 (line 3, column 5) alone; actual on no cell", screenLine}},
         {"a plain condition, named by its expression",
-         [](TerminalSession& session) { EXPECT_SCREEN_WITHIN(session, 300ms, session.line(1) == "never"); }, false,
+         [](TerminalSession& session) { EXPECT_SCREEN_WITHIN(session, 300ms, session.line(1) == "never"); },
+         false,
          {"session.line(1) == \"never\"", screenLine}},
     };
     for (const auto& row : cases) {
@@ -106,7 +107,7 @@ TEST(ScreenWait, CheckThatComesToHoldPasses) {
 // started it, with the screen, and without sitting out the deadline once it has ended.
 TEST(ScreenWait, ProgramThatDoesNotStartStopsTheTestWhereItWasStarted) {
     SessionOptions options;
-    options.program = "/bin/sh";   // runs the file hexpage would have been given
+    options.program = "/bin/sh"; // runs the file hexpage would have been given
     testing::TestPartResultArray results;
     const auto start = std::chrono::steady_clock::now();
     int startLine = 0;

@@ -1,10 +1,10 @@
 #include "tests/endToEnd/terminalSession.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <grp.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,9 +28,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-[[noreturn]] void fail(const std::string& what) {
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
 milliseconds remaining(Clock::time_point deadline) {
     return std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(deadline - Clock::now()));
@@ -95,11 +93,12 @@ void prepareChild(const SessionOptions& options, int stdinFd, int stderrFd, int 
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction defaults{};
+    struct sigaction defaults {};
     defaults.sa_handler = SIG_DFL;
-    for (int signalNumber : {SIGPIPE, SIGXFSZ, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGCHLD, SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU})
+    for (int signalNumber :
+         {SIGPIPE, SIGXFSZ, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGCHLD, SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU})
         sigaction(signalNumber, &defaults, nullptr);
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     for (int signalNumber : options.ignoredSignals) sigaction(signalNumber, &ignore, nullptr);
     if (options.unprivileged && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) {
@@ -128,7 +127,7 @@ void prepareChild(const SessionOptions& options, int stdinFd, int stderrFd, int 
 // Forks: the parent stays behind as the session's shell and passes the job's status on;
 // the child returns as the foreground job, in a process group of its own.
 void becomeForegroundJob(int errorPipe) {
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGTTOU, &ignore, nullptr); // tcsetpgrp from outside the foreground group
     const pid_t job = fork();
@@ -142,8 +141,7 @@ void becomeForegroundJob(int errorPipe) {
     setpgid(job, job);
     tcsetpgrp(STDIN_FILENO, job);
     int status = 0;
-    while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(job, &status, 0) < 0 && errno == EINTR) {}
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
@@ -154,7 +152,7 @@ void becomeForegroundJob(int errorPipe) {
     _exit(127);
 }
 
-}  // namespace
+} // namespace
 
 TerminalSession::TerminalSession(SessionOptions options) : options_(std::move(options)) {
     if (options_.rows < 1 || options_.columns < 1) throw std::invalid_argument("terminal size must be positive");
@@ -302,8 +300,7 @@ bool TerminalSession::pump(milliseconds timeout) {
     }
     // Answers to terminal queries; a test has nowhere to send them.
     char discard[256];
-    while (vterm_output_read(vterm_, discard, sizeof discard) > 0) {
-    }
+    while (vterm_output_read(vterm_, discard, sizeof discard) > 0) {}
     return arrived;
 }
 
@@ -446,7 +443,7 @@ char processState(pid_t pid) {
     return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '\0';
 }
 
-}  // namespace
+} // namespace
 
 bool TerminalSession::stopped() const { return processState(programPid()) == 'T'; }
 
@@ -510,7 +507,8 @@ std::string TerminalSession::dump() const {
         out << "program running";
     out << "\n";
     std::string ruler(static_cast<size_t>(options_.columns), '-');
-    for (int c = 10; c <= options_.columns; c += 10) ruler[static_cast<size_t>(c - 1)] = static_cast<char>('0' + (c / 10) % 10);
+    for (int c = 10; c <= options_.columns; c += 10)
+        ruler[static_cast<size_t>(c - 1)] = static_cast<char>('0' + (c / 10) % 10);
     out << "    +" << ruler << "+\n";
     for (int row = 1; row <= options_.rows; ++row) {
         out << (row < 10 ? "   " : "  ") << row << "|" << line(row) << "\n";
@@ -551,7 +549,8 @@ std::string quoted(std::string_view bytes) {
 
 TempFile::TempFile(std::string_view bytes, std::string_view name) {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = (base != nullptr && *base != '\0' ? std::string(base) : std::string("/tmp")) + "/hexpage-test-XXXXXX";
+    std::string pattern =
+        (base != nullptr && *base != '\0' ? std::string(base) : std::string("/tmp")) + "/hexpage-test-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) fail("mkdtemp " + pattern);
     // Open to every user, so a program run unprivileged can reach the file.
     if (chmod(pattern.c_str(), 0755) != 0) fail("chmod " + pattern);

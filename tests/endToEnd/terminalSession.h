@@ -24,12 +24,12 @@ struct VTermScreen;
 struct SessionOptions {
     // The self-test runs /bin/sh here; everything else runs the real program.
     std::string program = HEXPAGE_BINARY;
-    std::vector<std::string> args;          // argv[1..]
-    std::string stdinPath;                  // empty: stdin is the terminal, as when a person runs it
+    std::vector<std::string> args; // argv[1..]
+    std::string stdinPath;         // empty: stdin is the terminal, as when a person runs it
     // Empty: standard error goes where standard output goes. Otherwise the file it is
     // written to, so that a test can tell the two apart.
     std::string standardErrorPath;
-    rlim_t fileSizeLimit = RLIM_INFINITY;   // RLIMIT_FSIZE in the child, to make saving fail on demand
+    rlim_t fileSizeLimit = RLIM_INFINITY; // RLIMIT_FSIZE in the child, to make saving fail on demand
     // false: the child runs in a session of its own without any terminal,
     // stdin from /dev/null (or stdinPath), stdout and stderr into output().
     bool controllingTerminal = true;
@@ -51,14 +51,14 @@ struct SessionOptions {
 };
 
 struct ScreenCell {
-    std::string text;   // UTF-8; " " for a cell nothing was drawn in
+    std::string text; // UTF-8; " " for a cell nothing was drawn in
     // Palette index as set (SGR 30-37/40-47: 0-7, 90-97/100-107: 8-15, 38;5;n: n),
     // defaultColour for the terminal's own colour. Default and explicit black must
     // stay apart, so neither is folded into 0.
     int foreground;
     int background;
     bool bold;
-    bool reverse;       // libvterm keeps reverse video as an attribute; it never swaps the colours
+    bool reverse; // libvterm keeps reverse video as an attribute; it never swaps the colours
     bool underline;
 };
 
@@ -87,34 +87,34 @@ public:
 
     // Screen coordinates are 1-based, as in the escape sequences.
     std::string text(int line, int column, int length) const;
-    std::string line(int line) const;                 // trailing blanks trimmed
+    std::string line(int line) const; // trailing blanks trimmed
     ScreenCell cell(int line, int column) const;
-    std::pair<int, int> cursor() const;               // {column, line}
+    std::pair<int, int> cursor() const; // {column, line}
     int columns() const { return options_.columns; }
     int rows() const { return options_.rows; }
 
-    const std::string& output() const { return output_; }   // every byte the child wrote, raw
+    const std::string& output() const { return output_; } // every byte the child wrote, raw
     // Bytes shown on the screen as if another program had written them to the terminal:
     // stale text, or what a shell writes after the program.
     void injectIntoScreen(std::string_view bytes);
-    termios terminalModes() const;                          // of the pty, also after the child is gone
-    void setTerminalModes(const termios& modes);            // as a shell does while a job is stopped
+    termios terminalModes() const;               // of the pty, also after the child is gone
+    void setTerminalModes(const termios& modes); // as a shell does while a job is stopped
     // The terminal changes its size, as a window does when it is resized: the screen read
     // back is resized too, keeping what it shows, and the program gets SIGWINCH.
     void resize(int rows, int columns);
-    std::size_t unreadInput() const;                        // bytes typed that the program has not read yet
+    std::size_t unreadInput() const; // bytes typed that the program has not read yet
     pid_t pid() const { return pid_; }
-    pid_t programPid() const;                               // the program itself, also as a foreground job
-    bool stopped() const;                                   // the program is stopped by job control
-    bool sleeping() const;                                  // the program waits in a call, not running
-    void closeMaster();                                     // the terminal goes away: the child is hung up on
+    pid_t programPid() const; // the program itself, also as a foreground job
+    bool stopped() const;     // the program is stopped by job control
+    bool sleeping() const;    // the program waits in a call, not running
+    void closeMaster();       // the terminal goes away: the child is hung up on
 
     // The terminal stops reading what the program writes, as a frozen window or a
     // suspended ssh client does, and later carries on. While it is paused, nothing
     // arrives on the screen and the waits only wait.
     void pauseOutput() { outputPaused_ = true; }
     void resumeOutput() { outputPaused_ = false; }
-    std::size_t unreadOutput() const;                       // bytes written and not yet read
+    std::size_t unreadOutput() const; // bytes written and not yet read
 
     // Screen with line numbers, cursor, exit status and the tail of the raw
     // output: what a failed check shows along with its mismatch.
@@ -128,9 +128,9 @@ private:
     void checkPosition(int line, int column) const;
 
     SessionOptions options_;
-    std::unique_ptr<TempFile> programCopy_;  // what an unprivileged run executes
+    std::unique_ptr<TempFile> programCopy_; // what an unprivileged run executes
     pid_t pid_ = -1;
-    int outputFd_ = -1;          // pty master, or the read end of the pipe without a terminal
+    int outputFd_ = -1; // pty master, or the read end of the pipe without a terminal
     bool outputEnded_ = false;
     bool outputPaused_ = false;
     std::optional<int> exitStatus_;
@@ -154,7 +154,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     const std::filesystem::path& directory() const { return directory_; }
-    std::string bytes() const;   // read afresh each time
+    std::string bytes() const; // read afresh each time
 
 private:
     std::filesystem::path directory_;

@@ -25,9 +25,8 @@ SessionOptions shell(const std::string& script, std::vector<std::string> extraAr
 
 TEST(TerminalSession, ColoursAndAttributesLandInTheirCells) {
     // One glyph per colour change, from column 5 of line 3 on.
-    TerminalSession session(shell(
-        R"(printf '\033[3;5H\033[97;40mA\033[0mB\033[30;47mC\033[1;31mD\033[0;91;104mE)"
-        R"(\033[38;5;200;48;5;16mF\033[0;7mG\033[0;4mH\033[0m\303\251')"));
+    TerminalSession session(shell(R"(printf '\033[3;5H\033[97;40mA\033[0mB\033[30;47mC\033[1;31mD\033[0;91;104mE)"
+                                  R"(\033[38;5;200;48;5;16mF\033[0;7mG\033[0;4mH\033[0m\303\251')"));
     ASSERT_SCREEN(session, exitStatusIs(session, 0));
 
     struct Expected {
@@ -37,14 +36,14 @@ TEST(TerminalSession, ColoursAndAttributesLandInTheirCells) {
         bool bold, reverse, underline;
     };
     const Expected table[] = {
-        {4, " ", defaultColour, defaultColour, false, false, false},  // never written
-        {5, "A", 15, 0, false, false, false},                         // bright white on explicit black
-        {6, "B", defaultColour, defaultColour, false, false, false},  // after a reset: not black
-        {7, "C", 0, 7, false, false, false},                          // explicit black on white
-        {8, "D", 1, 7, true, false, false},                           // bold keeps its index
+        {4, " ", defaultColour, defaultColour, false, false, false}, // never written
+        {5, "A", 15, 0, false, false, false},                        // bright white on explicit black
+        {6, "B", defaultColour, defaultColour, false, false, false}, // after a reset: not black
+        {7, "C", 0, 7, false, false, false},                         // explicit black on white
+        {8, "D", 1, 7, true, false, false},                          // bold keeps its index
         {9, "E", 9, 12, false, false, false},
         {10, "F", 200, 16, false, false, false},
-        {11, "G", defaultColour, defaultColour, false, true, false},  // reverse is not applied to the colours
+        {11, "G", defaultColour, defaultColour, false, true, false}, // reverse is not applied to the colours
         {12, "H", defaultColour, defaultColour, false, false, true},
         {13, "\xc3\xa9", defaultColour, defaultColour, false, false, false},
     };
@@ -164,7 +163,7 @@ TEST(TerminalSession, TerminalModesAreThePtysAndOutliveTheProgram) {
         const char* script;
         bool cooked;
     } table[] = {
-        {"exit 0", true},  // a fresh terminal: canonical, echoing, newline translated
+        {"exit 0", true}, // a fresh terminal: canonical, echoing, newline translated
         {"stty raw -echo", false},
     };
     for (const auto& row : table) {
@@ -255,4 +254,4 @@ TEST(TerminalSession, MissingProgramFailsAtStart) {
     EXPECT_THROW(TerminalSession{options}, std::runtime_error);
 }
 
-}  // namespace
+} // namespace

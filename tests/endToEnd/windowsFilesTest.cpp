@@ -35,9 +35,8 @@ void writeBytes(const fs::path& path, std::string_view bytes) {
 testing::AssertionResult holds(const fs::path& path, std::string_view expected) {
     const std::string actual = contentsOf(path);
     if (actual == expected) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << path.filename().string() << " holds " << actual.size()
-                                       << " bytes, expected " << expected.size()
-                                       << (actual.size() == expected.size() ? ", some differ" : "");
+    return testing::AssertionFailure() << path.filename().string() << " holds " << actual.size() << " bytes, expected "
+                                       << expected.size() << (actual.size() == expected.size() ? ", some differ" : "");
 }
 
 // What Wine makes of the access list a rescue file is created with: the file's mode, as far
@@ -47,8 +46,8 @@ testing::AssertionResult holds(const fs::path& path, std::string_view expected) 
 testing::AssertionResult ownerAlone(const fs::path& path) {
     const fs::perms open = fs::status(path).permissions() & fs::perms::others_all;
     if (open == fs::perms::none) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << path.filename().string() << " is open to others: mode "
-                                       << std::oct << static_cast<unsigned>(fs::status(path).permissions());
+    return testing::AssertionFailure() << path.filename().string() << " is open to others: mode " << std::oct
+                                       << static_cast<unsigned>(fs::status(path).permissions());
 }
 
 // The text the program wrote, without the sequences Wine's console sends around every
@@ -85,7 +84,7 @@ TEST(WindowsFiles, AnyNameOpensSavesAndKeepsItsRescueFile) {
     const struct {
         const char* what;
         std::string name;  // within a folder of the test's own
-        std::string shown;  // how the rescue file's own name starts where the message names it
+        std::string shown; // how the rescue file's own name starts where the message names it
     } cases[] = {
         {"Cyrillic", "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.bin",
          R"(\'$'\321\204\320\260\320\271\320\273''.bin.hexpage-rescue-)"},
@@ -149,8 +148,9 @@ TEST(WindowsFiles, AFailedSaveKeepsTheEditsInTheTemporaryFolder) {
     SessionOptions options;
     options.program = wineLauncher();
     options.args = {"cmd", "/c",
-                    "set USERPROFILE=" + windowsPath(folder.directory() / "no such profile") + "&&set TMPDIR=&&set TEMP=" +
-                        windowsPath(temporary) + "&&" + windowsPath(windowsProgram()) + " " + windowsPath(path)};
+                    "set USERPROFILE=" + windowsPath(folder.directory() / "no such profile") +
+                        "&&set TMPDIR=&&set TEMP=" + windowsPath(temporary) + "&&" + windowsPath(windowsProgram()) +
+                        " " + windowsPath(path)};
     TerminalSession screen(options);
     ASSERT_SCREEN_WITHIN(screen, wineStart, firstScreenDrawn(screen));
     screen.send(right);

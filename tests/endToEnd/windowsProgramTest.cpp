@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <source_location>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +30,8 @@ using namespace wineSession;
 struct WineRun {
     explicit WineRun(std::string_view bytes, std::source_location caller = std::source_location::current())
         : file(bytes), screen(underWine(file)) {
-        requireScreen(screen, [&] { return firstScreenDrawn(screen); }, "the first screen is drawn", caller,
-                      wineStart);
+        requireScreen(
+            screen, [&] { return firstScreenDrawn(screen); }, "the first screen is drawn", caller, wineStart);
     }
     TempFile file;
     TerminalSession screen;
@@ -67,7 +67,7 @@ TEST(WindowsProgram, FirstScreenHasTheLayoutAndColours) {
 
     EXPECT_EQ(cellText(screen, 0, 0), "03");
     EXPECT_EQ(wineCellForm(screen, 0, 0), "cursor");
-    EXPECT_EQ(cellText(screen, 7, 15), "7E");   // byte 127: 127 * 5 + 3, low byte
+    EXPECT_EQ(cellText(screen, 7, 15), "7E"); // byte 127: 127 * 5 + 3, low byte
     EXPECT_EQ(wineCellForm(screen, 7, 15), "data");
     EXPECT_EQ(wineCellForm(screen, 3, 2), "data");
     EXPECT_TRUE(highlightAt(screen, 0, 0));
@@ -87,8 +87,8 @@ TEST(WindowsProgram, MovesTurnsPagesEntersAValueSavesAndEndsBySignal) {
         int row, column;
         std::string status;
     } steps[] = {
-        {"Right", right, 0, 1, "Page: 1"}, {"Down", down, 1, 1, "Page: 1"},  {"Left", left, 1, 0, "Page: 1"},
-        {"Up", up, 0, 0, "Page: 1"},       {"Down", down, 1, 0, "Page: 1"},  {"Page Up", pageUp, 0, 0, "Page: 2"},
+        {"Right", right, 0, 1, "Page: 1"}, {"Down", down, 1, 1, "Page: 1"},   {"Left", left, 1, 0, "Page: 1"},
+        {"Up", up, 0, 0, "Page: 1"},       {"Down", down, 1, 0, "Page: 1"},   {"Page Up", pageUp, 0, 0, "Page: 2"},
         {"Right", right, 0, 1, "Page: 2"}, {"Right", right, 0, 2, "Page: 2"},
     };
     for (const auto& step : steps) {
@@ -144,7 +144,9 @@ TEST(WindowsProgram, KeysHeldWithAModifierDoNothing) {
         {"Ctrl-Left", "\x1b[1;5D"},
         {"Shift-Down", "\x1b[1;2B"},
         {"Ctrl-Page Up", "\x1b[5;5~"},
-        {"Alt-e", "\x1b" "e"},
+        {"Alt-e",
+         "\x1b"
+         "e"},
     };
     int column = 1;
     for (const auto& key : keys) {
@@ -263,13 +265,19 @@ TEST(WindowsProgram, ThePromptsKeysAreThoseOfEverySystem) {
 
     const struct {
         const char* name;
-        std::string keys; // after the prompt shows
+        std::string keys;  // after the prompt shows
         std::string shown; // in cell (0, 1) once the turn is done
     } steps[] = {
         {"Ctrl-D on an empty line leaves without a value", "\x04", "08"},
         {"Ctrl-Z then Enter leaves without a value", "\x1a\r", "08"},
-        {"Ctrl-U erases the line", "12\x15" "56\r", "56"},
-        {"Backspace erases a character", "12\x7f" "3\r", "13"},
+        {"Ctrl-U erases the line",
+         "12\x15"
+         "56\r",
+         "56"},
+        {"Backspace erases a character",
+         "12\x7f"
+         "3\r",
+         "13"},
         {"blank lines wait on where the prompt stands", std::string(12, '\r') + "4f\r", "4F"},
         {"a long line is taken whole, its echo cut at the edge", std::string(600, 'a') + "\r", "FF"},
         {"Ctrl-D after a token takes it", "2a\x04", "2A"},
@@ -311,8 +319,9 @@ TEST(WindowsProgram, RawModeSetsWhatItNeedsAndGivesBackWhatItFound) {
     SessionOptions options = underWine(file);
     options.args.insert(options.args.begin(), modesHelper());
     TerminalSession screen(options);
-    requireScreen(screen, [&] { return firstScreenDrawn(screen); }, "the first screen is drawn",
-                  std::source_location::current(), wineStart);
+    requireScreen(
+        screen, [&] { return firstScreenDrawn(screen); }, "the first screen is drawn", std::source_location::current(),
+        wineStart);
 
     screen.send(right);
     ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
@@ -355,8 +364,9 @@ TEST(WindowsProgram, LinesAfterTheScreenScrollTheSmallestWindow) {
     options.rows = 22;
     options.columns = 68;
     TerminalSession screen(options);
-    requireScreen(screen, [&] { return firstScreenDrawn(screen); }, "the first screen is drawn",
-                  std::source_location::current(), wineStart);
+    requireScreen(
+        screen, [&] { return firstScreenDrawn(screen); }, "the first screen is drawn", std::source_location::current(),
+        wineStart);
     screen.send(right);
     ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
     enterValueUnderWine(screen, "4f");
@@ -433,10 +443,11 @@ TEST(WindowsProgram, BurstsOfKeysReachTheirLastScreen) {
     }
     const double singleSeconds = std::chrono::duration<double>(Clock::now() - singleStart).count();
 
-    std::printf("Under Wine: a burst of %d page turns in %.2f s (%.0f keys/s); of %d arrows and a page turn in "
-                "%.2f s (%.0f keys/s); %d page turns one at a time, %.1f ms each\n",
-                pageTurns, pagesSeconds, pageTurns / pagesSeconds, 2 * arrowPairs, arrowsSeconds,
-                (2 * arrowPairs + 1) / arrowsSeconds, singleTurns, 1000 * singleSeconds / singleTurns);
+    std::printf(
+        "Under Wine: a burst of %d page turns in %.2f s (%.0f keys/s); of %d arrows and a page turn in "
+        "%.2f s (%.0f keys/s); %d page turns one at a time, %.1f ms each\n",
+        pageTurns, pagesSeconds, pageTurns / pagesSeconds, 2 * arrowPairs, arrowsSeconds,
+        (2 * arrowPairs + 1) / arrowsSeconds, singleTurns, 1000 * singleSeconds / singleTurns);
     ASSERT_EQ(kill(screen.pid(), SIGTERM), 0);
     EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 128 + SIGTERM));
 }

@@ -59,15 +59,15 @@ inline void enterValueUnderWine(TerminalSession& screen, std::string_view token,
                                 std::source_location caller = std::source_location::current()) {
     using namespace hexpageScreen;
     screen.send("e");
-    requireScreen(screen, [&] { return textAt(screen, 21, 3, "Value: "); }, "the value prompt is shown", caller,
-                  wineTurn);
+    requireScreen(
+        screen, [&] { return textAt(screen, 21, 3, "Value: "); }, "the value prompt is shown", caller, wineTurn);
     screen.send(std::string(token) + "\r");
-    requireScreen(screen, [&] { return turnDone(screen); }, "the turn ends after the value is entered", caller,
-                  wineTurn);
+    requireScreen(
+        screen, [&] { return turnDone(screen); }, "the turn ends after the value is entered", caller, wineTurn);
 }
 
 } // namespace wineSession
 
-#define SKIP_WITHOUT_WINDOWS_PROGRAM()                                                                              \
+#define SKIP_WITHOUT_WINDOWS_PROGRAM()                                                                            \
     if (wineSession::windowsProgram() == nullptr) GTEST_SKIP() << "HEXPAGE_WINDOWS_PROGRAM names no hexpage.exe"; \
     if (wineSession::wineLauncher().empty()) GTEST_SKIP() << "no wine on the PATH"

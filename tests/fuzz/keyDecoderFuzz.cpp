@@ -68,9 +68,7 @@ Role advance(Extent& extent, unsigned char byte) {
             return Role::ends;
         }
         return Role::opensOrContinues;
-    case Extent::linuxFunction:
-        extent.stage = Extent::ground;
-        return Role::ends;
+    case Extent::linuxFunction: extent.stage = Extent::ground; return Role::ends;
     }
     return Role::plain;
 }

@@ -138,9 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkFinishedLine(editor.keys, step.line);
             shown.clear(); // the next prompt is drawn afresh
             break;
-        case LineState::inputEnded:
-            check(emptyBefore && shown.empty() && step.echo.empty());
-            break;
+        case LineState::inputEnded: check(emptyBefore && shown.empty() && step.echo.empty()); break;
         }
     }
     return 0;

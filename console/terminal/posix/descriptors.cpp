@@ -27,8 +27,8 @@ bool isControllingTerminal(int fd) { return isatty(fd) && tcgetsid(fd) == getsid
 bool sameDevice(int first, int second) {
     struct stat one {};
     struct stat other {};
-    return fstat(first, &one) == 0 && fstat(second, &other) == 0 && S_ISCHR(one.st_mode) &&
-           S_ISCHR(other.st_mode) && one.st_rdev == other.st_rdev;
+    return fstat(first, &one) == 0 && fstat(second, &other) == 0 && S_ISCHR(one.st_mode) && S_ISCHR(other.st_mode) &&
+           one.st_rdev == other.st_rdev;
 }
 
 // Standard output, when it is a terminal, opened afresh by its name, which gives a file

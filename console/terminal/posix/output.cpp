@@ -1,7 +1,6 @@
 // The POSIX backend's way out: the collected output (see output.cpp) written to the
 // screen's descriptor (see descriptors.cpp).
 
-
 #include "console/terminal/posix/posix.h"
 
 #include <cerrno>

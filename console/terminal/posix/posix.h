@@ -74,10 +74,10 @@ bool endingRequested();
 bool takeRedrawRequest();
 
 enum class Wait {
-    ready,    // a descriptor is ready, or reports an end or an error that the call after tells
+    ready, // a descriptor is ready, or reports an end or an error that the call after tells
     timedOut,
-    ending,   // an ending signal came, before the wait or during it
-    redraw,   // the screen must be drawn again (taken: takeRedrawRequest says no more)
+    ending, // an ending signal came, before the wait or during it
+    redraw, // the screen must be drawn again (taken: takeRedrawRequest says no more)
 };
 
 // Whether a request for a redraw ends a wait: a read's, so that the screen is drawn again

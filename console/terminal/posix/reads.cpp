@@ -113,8 +113,7 @@ Supplied readEditedLine(LineEditor& editor, unsigned char* bytes, std::size_t ca
         if (read == KeyRead::redraw) return {Supply::redraw, 0};
         if (read == KeyRead::ended) return {Supply::left, 0};
         if (key.count != 1) continue;
-        const LineStep step =
-            key.bytes[0] == escapeByte ? typeEscape(editor) : typeByte(editor, key.bytes[0]);
+        const LineStep step = key.bytes[0] == escapeByte ? typeEscape(editor) : typeByte(editor, key.bytes[0]);
         terminalWrite(step.echo);
         if (step.state == LineState::inputEnded) return {Supply::ended, 0};
         if (step.state == LineState::ended) {

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +19,8 @@
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,15 +50,15 @@ fs::perms modeOf(const fs::path& path) { return fs::status(path).permissions() &
 // What a save running under limits reported, from a child process so that the limits
 // stay there.
 struct RestrictedSave {
-    bool unprivileged = false;             // as nobody, for whom file permissions hold even when the tests run as root
-    rlim_t fileSizeLimit = RLIM_INFINITY;  // as on a full disk or over a quota
+    bool unprivileged = false;            // as nobody, for whom file permissions hold even when the tests run as root
+    rlim_t fileSizeLimit = RLIM_INFINITY; // as on a full disk or over a quota
 };
 
 struct ChildSave {
     bool exited;
     SaveResult result;
     bool descriptorsLeftOpen;
-    std::string reason;  // why it failed, in words
+    std::string reason; // why it failed, in words
 };
 
 ChildSave saveInChild(EditedFile& file, const RestrictedSave& limits) {
@@ -75,7 +75,7 @@ ChildSave saveInChild(EditedFile& file, const RestrictedSave& limits) {
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(101);
         // A write past the limit must fail, as it does in the program, not end the process.
         std::signal(SIGXFSZ, SIG_IGN);
-        alarm(saveDeadlineSeconds);  // a save that hangs ends here, and does not come back
+        alarm(saveDeadlineSeconds); // a save that hangs ends here, and does not come back
         const std::size_t before = openDescriptors();
         const SaveReport report = saveFile(file);
         const bool leftOpen = openDescriptors() != before;
@@ -88,7 +88,8 @@ ChildSave saveInChild(EditedFile& file, const RestrictedSave& limits) {
     close(reasonPipe[1]);
     std::string reason;
     char buffer[256];
-    for (ssize_t count; (count = ::read(reasonPipe[0], buffer, sizeof buffer)) > 0;) reason.append(buffer, static_cast<std::size_t>(count));
+    for (ssize_t count; (count = ::read(reasonPipe[0], buffer, sizeof buffer)) > 0;)
+        reason.append(buffer, static_cast<std::size_t>(count));
     close(reasonPipe[0]);
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) >= 100) {
@@ -131,7 +132,7 @@ TEST_F(FileBufferTest, LoadsEveryByteInFileOrder) {
 // where that starts, and ones that do not halve evenly, must still come in whole and in order.
 TEST_F(FileBufferTest, LoadsLargeFilesWholeWhateverTheirSize) {
     constexpr std::size_t mebibyte = 1024 * 1024;
-    const std::size_t sizes[] = {2 * mebibyte - 1, 2 * mebibyte + 1, 4 * mebibyte - 1, 4 * mebibyte,
+    const std::size_t sizes[] = {2 * mebibyte - 1, 2 * mebibyte + 1,     4 * mebibyte - 1,   4 * mebibyte,
                                  4 * mebibyte + 1, 6 * mebibyte + 12345, 9 * mebibyte + 4097};
     for (const std::size_t size : sizes) {
         const std::string bytes = patternOf(size);
@@ -148,7 +149,7 @@ TEST_F(FileBufferTest, RefusesWhatCannotBeLoaded) {
     // Sparse, so that the smallest size refused costs no disk.
     const fs::path large = write("large", "");
     ASSERT_EQ(truncate(large.c_str(), off_t{1} << 31), 0);
-    struct stat largeBefore{};
+    struct stat largeBefore {};
     ASSERT_EQ(stat(large.c_str(), &largeBefore), 0);
 
     const struct {
@@ -179,7 +180,7 @@ TEST_F(FileBufferTest, RefusesWhatCannotBeLoaded) {
         EXPECT_EQ(openDescriptors(), descriptors) << row.path << " is left open";
     }
 
-    struct stat largeAfter{};
+    struct stat largeAfter {};
     ASSERT_EQ(stat(large.c_str(), &largeAfter), 0);
     EXPECT_EQ(largeAfter.st_size, largeBefore.st_size);
     EXPECT_EQ(largeAfter.st_blocks, largeBefore.st_blocks) << "nothing may be written into the file";
@@ -193,7 +194,8 @@ TEST_F(FileBufferTest, SaveWritesTheBufferBackAtItsLength) {
         std::function<void(const fs::path&)> meanwhile;
     } cases[] = {
         {"left alone", [](const fs::path&) {}},
-        {"grown by someone else", [](const fs::path& path) { std::ofstream(path, std::ios::binary | std::ios::app) << "tail"; }},
+        {"grown by someone else",
+         [](const fs::path& path) { std::ofstream(path, std::ios::binary | std::ios::app) << "tail"; }},
         // Created again with the mode it was loaded with, whatever the umask says.
         {"deleted", [](const fs::path& path) { fs::remove(path); }},
     };
@@ -255,7 +257,7 @@ TEST_F(FileBufferTest, AFileCreatedAgainKeepsItsPermissionsButNoSetIdOrStickyBit
         ASSERT_EQ(loadFile(path.c_str(), file).result, LoadResult::loaded);
         fs::remove(path);
         ASSERT_EQ(saveFile(file).result, SaveResult::saved);
-        struct stat created{};
+        struct stat created {};
         ASSERT_EQ(stat(path.c_str(), &created), 0);
         EXPECT_EQ(created.st_mode & 07777, row.created);
         file = {};
@@ -295,8 +297,7 @@ TEST_F(FileBufferTest, SaveWritesOnlyTheFileThatWasLoaded) {
              fs::create_symlink(elsewhere / "new", path);
          },
          [&](const fs::path&) { EXPECT_FALSE(fs::exists(elsewhere / "new")); }},
-        {"another file moved into its place",
-         [&](const fs::path& path) { fs::rename(elsewhere / "precious", path); },
+        {"another file moved into its place", [&](const fs::path& path) { fs::rename(elsewhere / "precious", path); },
          [](const fs::path& path) { EXPECT_EQ(contentsOf(path), "precious"); }},
         {"its directory moved away and another put in its place, holding a file of its name",
          [&](const fs::path& path) {
@@ -343,8 +344,8 @@ TEST_F(FileBufferTest, ALinkNamedAtLoadLeadsEverySaveToTheFileItLedToThen) {
         const char* what;
         std::function<void(const fs::path& link)> meanwhile;
         SaveResult result;
-        const char* loaded;  // what the file the link led to holds after the save
-        const char* other;   // and the other file
+        const char* loaded; // what the file the link led to holds after the save
+        const char* other;  // and the other file
     } cases[] = {
         {"left alone", [](const fs::path&) {}, SaveResult::saved, "Xarget", "other"},
         {"the link pointed at another file",
@@ -436,7 +437,9 @@ TEST_F(FileBufferTest, SaveThatFailsSaysHowAndLeavesTheRestOfTheFile) {
              fs::remove(path);
              fs::create_directory(path);
          },
-         {}, SaveResult::cannotOpen, "Replaced since it was loaded",
+         {},
+         SaveResult::cannotOpen,
+         "Replaced since it was loaded",
          [](const fs::path& path) {
              EXPECT_TRUE(fs::is_directory(path));
              EXPECT_TRUE(fs::is_empty(path));
@@ -447,16 +450,20 @@ TEST_F(FileBufferTest, SaveThatFailsSaysHowAndLeavesTheRestOfTheFile) {
              fs::remove(path);
              ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
          },
-         {}, SaveResult::cannotOpen, "Replaced since it was loaded",
+         {},
+         SaveResult::cannotOpen,
+         "Replaced since it was loaded",
          [](const fs::path& path) { EXPECT_TRUE(fs::is_fifo(path)); }},
-        {"the file replaced by a FIFO that a reader holds open",  // the open succeeds; what it opened is refused
+        {"the file replaced by a FIFO that a reader holds open", // the open succeeds; what it opened is refused
          [&](const fs::path& path) {
              fs::remove(path);
              ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
              fifoReader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
              ASSERT_GE(fifoReader, 0);
          },
-         {}, SaveResult::cannotOpen, "Replaced since it was loaded",
+         {},
+         SaveResult::cannotOpen,
+         "Replaced since it was loaded",
          [&](const fs::path& path) {
              EXPECT_TRUE(fs::is_fifo(path));
              close(fifoReader);
@@ -473,15 +480,23 @@ TEST_F(FileBufferTest, SaveThatFailsSaysHowAndLeavesTheRestOfTheFile) {
              listen(listener, 1);
              // Left open: a listening socket is what a save could wait on.
          },
-         {}, SaveResult::cannotOpen, "Replaced since it was loaded",
+         {},
+         SaveResult::cannotOpen,
+         "Replaced since it was loaded",
          [](const fs::path& path) { EXPECT_TRUE(fs::is_socket(path)); }},
-        {"a read-only file", [&](const fs::path& path) { fs::permissions(path, readOnly); }, {.unprivileged = true},
-         SaveResult::cannotOpen, "Permission denied",
+        {"a read-only file",
+         [&](const fs::path& path) { fs::permissions(path, readOnly); },
+         {.unprivileged = true},
+         SaveResult::cannotOpen,
+         "Permission denied",
          [&](const fs::path& path) {
              EXPECT_EQ(contentsOf(path), original);
              EXPECT_EQ(modeOf(path), readOnly);
          }},
-        {"writes past the first KiB refused", [](const fs::path&) {}, {.fileSizeLimit = 1024}, SaveResult::shortWrite,
+        {"writes past the first KiB refused",
+         [](const fs::path&) {},
+         {.fileSizeLimit = 1024},
+         SaveResult::shortWrite,
          "File too large",
          [&](const fs::path& path) {
              const std::string saved = contentsOf(path);

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 TEST(RescueName, BesideTheFileOrNamedAfterItElsewhereNumberedOnceTaken) {
     const std::string longName(250, 'a');
-    std::string accented;  // 250 bytes of two-byte characters
+    std::string accented; // 250 bytes of two-byte characters
     for (int i = 0; i < 125; ++i) accented += "\xc3\xa9";
     const struct {
         std::string path;
@@ -48,8 +48,10 @@ TEST(RescueName, BesideTheFileOrNamedAfterItElsewhereNumberedOnceTaken) {
         {"/data/fw.bin", "/tmp", sharedRescueTail("Ab3k9Z"), 255, posixPaths, "/tmp/fw.bin.hexpage-rescue-Ab3k9Z"},
         {"/data/fw.bin", "", partialTail("Q1w2E3"), 255, posixPaths, "/data/fw.bin.hexpage-partial-Q1w2E3"},
         // Too long with its tail: the own name is cut to fit, the tail and the directory kept.
-        {"/data/" + longName, "", rescueTail(0), 255, posixPaths, "/data/" + longName.substr(0, 240) + ".hexpage-rescue"},
-        {"/data/" + longName, "/tmp", rescueTail(7), 255, posixPaths, "/tmp/" + longName.substr(0, 238) + ".hexpage-rescue.7"},
+        {"/data/" + longName, "", rescueTail(0), 255, posixPaths,
+         "/data/" + longName.substr(0, 240) + ".hexpage-rescue"},
+        {"/data/" + longName, "/tmp", rescueTail(7), 255, posixPaths,
+         "/tmp/" + longName.substr(0, 238) + ".hexpage-rescue.7"},
         {longName, "", partialTail("Q1w2E3"), 255, posixPaths, longName.substr(0, 232) + ".hexpage-partial-Q1w2E3"},
         {longName, "", rescueTail(0), 143, posixPaths, longName.substr(0, 128) + ".hexpage-rescue"},
         {"/data/fw.bin", "", rescueTail(0), 20, posixPaths, "/data/fw.bi.hexpage-rescue"},
@@ -67,7 +69,8 @@ TEST(RescueName, BesideTheFileOrNamedAfterItElsewhereNumberedOnceTaken) {
         {"\\\\server\\share\\f.bin", "C:\\Temp", rescueTail(0), 255, windowsPaths, "C:\\Temp\\f.bin.hexpage-rescue"},
         {"Z:\\" + longName, "", rescueTail(0), 255, windowsPaths, "Z:\\" + longName.substr(0, 240) + ".hexpage-rescue"},
         // Names as UTF-8 from the wide command line, and paths in the long form.
-        {"Z:\\\xd0\xb4\\\xd1\x84.bin", "C:\\Temp", rescueTail(0), 255, windowsPaths, "C:\\Temp\\\xd1\x84.bin.hexpage-rescue"},
+        {"Z:\\\xd0\xb4\\\xd1\x84.bin", "C:\\Temp", rescueTail(0), 255, windowsPaths,
+         "C:\\Temp\\\xd1\x84.bin.hexpage-rescue"},
         {"\\\\?\\Z:\\d\\f.bin", "", sharedRescueTail("Ab3k9Z"), 255, windowsPaths,
          "\\\\?\\Z:\\d\\f.bin.hexpage-rescue-Ab3k9Z"},
         {"\\\\?\\UNC\\server\\share\\f.bin", "C:\\Temp", rescueTail(0), 255, windowsPaths,
@@ -121,9 +124,10 @@ bool partialLeftIn(const fs::path& directory) {
 struct EditsToKeep {
     EditsToKeep() {
         const fs::path path = beside.path() / "fw.bin";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     static_cast<std::streamsize>(bytes.size()));
-        if (loadFile(path.c_str(), file).result != LoadResult::loaded) throw std::runtime_error("cannot load " + path.string());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (loadFile(path.c_str(), file).result != LoadResult::loaded)
+            throw std::runtime_error("cannot load " + path.string());
     }
     EditsToKeep(const EditsToKeep&) = delete;
     EditsToKeep& operator=(const EditsToKeep&) = delete;
@@ -169,7 +173,8 @@ TEST(KeepEdits, TakesTheFirstFreeNameNeverOpeningWhatIsThere) {
          },
          [](const fs::path&, const fs::path& fallback) { return fallback / "fw.bin.hexpage-rescue"; },
          [](const fs::path&, const fs::path& fallback) {
-             EXPECT_EQ(namesIn(fallback / "elsewhere"), std::vector<std::string>{}) << "a link put on the way was followed";
+             EXPECT_EQ(namesIn(fallback / "elsewhere"), std::vector<std::string>{})
+                 << "a link put on the way was followed";
          }},
         {"the file's directory gone, an earlier rescue in the fallback",
          [](const fs::path& beside, const fs::path& fallback) {
@@ -191,7 +196,8 @@ TEST(KeepEdits, TakesTheFirstFreeNameNeverOpeningWhatIsThere) {
         ASSERT_TRUE(result.kept) << result.reason;
         EXPECT_EQ(result.path, row.expected(beside, fallback).string());
         EXPECT_EQ(contentsOf(result.path), edits.kept());
-        EXPECT_EQ(fs::status(result.path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(fs::status(result.path).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_FALSE(partialLeftIn(beside) || partialLeftIn(fallback)) << "the passing name outlives the rescue";
         if (row.checkAfter) row.checkAfter(beside, fallback);
     }
@@ -207,7 +213,7 @@ std::string usualName(int number) {
 TEST(KeepEdits, InADirectoryOthersMayWriteTheNameHasARandomPart) {
     const struct {
         const char* what;
-        int namesTaken;  // the usual name and those numbered up to this one, planted before
+        int namesTaken; // the usual name and those numbered up to this one, planted before
     } cases[] = {{"nothing there", -1}, {"every usual name taken", 999}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
@@ -223,8 +229,8 @@ TEST(KeepEdits, InADirectoryOthersMayWriteTheNameHasARandomPart) {
             EXPECT_EQ(fs::path(result.path).parent_path(), beside);
             ASSERT_EQ(name.size(), std::string("fw.bin.hexpage-rescue-").size() + 6) << name;
             EXPECT_TRUE(name.starts_with("fw.bin.hexpage-rescue-")) << name;
-            EXPECT_EQ(name.find_first_not_of(
-                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", name.size() - 6),
+            EXPECT_EQ(name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+                                             name.size() - 6),
                       std::string::npos)
                 << name;
             EXPECT_EQ(contentsOf(result.path), edits.kept());
@@ -233,7 +239,8 @@ TEST(KeepEdits, InADirectoryOthersMayWriteTheNameHasARandomPart) {
         for (int n = 0; n <= row.namesTaken; ++n) {
             EXPECT_EQ(contentsOf(beside / usualName(n)), "planted") << usualName(n);
         }
-        EXPECT_EQ(namesIn(beside).size(), static_cast<std::size_t>(row.namesTaken + 4)) << "fw.bin, the planted, two rescues";
+        EXPECT_EQ(namesIn(beside).size(), static_cast<std::size_t>(row.namesTaken + 4))
+            << "fw.bin, the planted, two rescues";
         EXPECT_FALSE(partialLeftIn(beside));
     }
 }
@@ -248,7 +255,8 @@ TEST(KeepEdits, NowhereToGoSaysWhyAndLeavesNoPartialFile) {
         fs::remove_all(beside);
         const RescueResult result = keepEdits(file, {(fallback / "missing").string()});
         EXPECT_FALSE(result.kept);
-        EXPECT_EQ(result.reason, (fallback / "missing" / "fw.bin.hexpage-rescue").string() + ": No such file or directory");
+        EXPECT_EQ(result.reason,
+                  (fallback / "missing" / "fw.bin.hexpage-rescue").string() + ": No such file or directory");
         fs::create_directory(beside);
     }
     {

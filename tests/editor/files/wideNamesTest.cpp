@@ -21,16 +21,16 @@ TEST(WideNames, EveryCharacterBothWays) {
         {"", u""},
         {"data.bin", u"data.bin"},
         {"caf\xc3\xa9.bin", u"caf\u00e9.bin"},
-        {"\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.bin", u"\u0444\u0430\u0439\u043b.bin"},  // Cyrillic
-        {"\xe6\x96\x87\xe4\xbb\xb6.bin", u"\u6587\u4ef6.bin"},                      // CJK
-        {"\xf0\x9f\x93\x81", u"\U0001f4c1"},                                          // a surrogate pair
+        {"\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.bin", u"\u0444\u0430\u0439\u043b.bin"}, // Cyrillic
+        {"\xe6\x96\x87\xe4\xbb\xb6.bin", u"\u6587\u4ef6.bin"},                     // CJK
+        {"\xf0\x9f\x93\x81", u"\U0001f4c1"},                                       // a surrogate pair
         {"\xf4\x8f\xbf\xbf", u"\U0010ffff"},
         {"\xef\xbf\xbf", u"\uffff"},
         {"Z:\\dir\\\x7f\x01", u"Z:\\dir\\\x7f\x01"},
         // Windows takes a lone surrogate in a name: it keeps the three bytes of its value.
         {"a\xed\xa0\x80z", std::u16string{u'a', 0xd800, u'z'}},
         {"\xed\xbf\xbf", std::u16string{0xdfff}},
-        {"\xed\xb0\x80\xed\xa0\x80", std::u16string{0xdc00, 0xd800}},  // the wrong way round
+        {"\xed\xb0\x80\xed\xa0\x80", std::u16string{0xdc00, 0xd800}}, // the wrong way round
     };
     for (const auto& row : cases) {
         EXPECT_EQ(utf16FromUtf8(row.utf8), row.utf16) << row.utf8;
@@ -44,14 +44,18 @@ TEST(WideNames, BytesThatStartNoCharacterBecomeReplacements) {
         std::u16string utf16;
     } cases[] = {
         {"\x80", u"\ufffd"},
-        {"a\xff" "b", u"a\ufffdb"},
-        {"\xc3", u"\ufffd"},                     // cut short at the end
-        {"\xc3" "a", u"\ufffda"},                // cut short by a character
+        {"a\xff"
+         "b",
+         u"a\ufffdb"},
+        {"\xc3", u"\ufffd"}, // cut short at the end
+        {"\xc3"
+         "a",
+         u"\ufffda"}, // cut short by a character
         {"\xe6\x96", u"\ufffd\ufffd"},
-        {"\xc0\xaf", u"\ufffd\ufffd"},           // an overlong slash
+        {"\xc0\xaf", u"\ufffd\ufffd"}, // an overlong slash
         {"\xe0\x80\xaf", u"\ufffd\ufffd\ufffd"},
         {"\xf0\x80\x80\xaf", u"\ufffd\ufffd\ufffd\ufffd"},
-        {"\xf4\x90\x80\x80", u"\ufffd\ufffd\ufffd\ufffd"},  // past U+10FFFF
+        {"\xf4\x90\x80\x80", u"\ufffd\ufffd\ufffd\ufffd"}, // past U+10FFFF
         {"\xf8\x88\x80\x80\x80", u"\ufffd\ufffd\ufffd\ufffd\ufffd"},
     };
     for (const auto& row : cases) EXPECT_EQ(utf16FromUtf8(row.utf8), row.utf16) << unitsOf(row.utf16);
@@ -59,7 +63,8 @@ TEST(WideNames, BytesThatStartNoCharacterBecomeReplacements) {
 
 // Any name Windows gives comes back to it unit for unit, whatever the units.
 TEST(WideNames, EverySequenceOfUnitsComesBack) {
-    const char16_t units[] = {0x0, 0x41, 0x7f, 0x80, 0x7ff, 0x800, 0xd7ff, 0xd800, 0xdbff, 0xdc00, 0xdfff, 0xe000, 0xffff};
+    const char16_t units[] = {0x0,    0x41,   0x7f,   0x80,   0x7ff,  0x800, 0xd7ff,
+                              0xd800, 0xdbff, 0xdc00, 0xdfff, 0xe000, 0xffff};
     for (const char16_t first : units) {
         for (const char16_t second : units) {
             for (const char16_t third : units) {

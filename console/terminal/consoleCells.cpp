@@ -55,7 +55,9 @@ void writeText(ConsoleWindow& window, std::string_view text, CellRectangle& chan
             ++window.cursorLine;
             window.cursorColumn = 0;
         } else {
-            const auto at = static_cast<std::size_t>(window.cursorLine * window.columns + window.cursorColumn);
+            const std::size_t at =
+                static_cast<std::size_t>(window.cursorLine) * static_cast<std::size_t>(window.columns) +
+                static_cast<std::size_t>(window.cursorColumn);
             window.cells[at] = {static_cast<char16_t>(byte), window.attributes, true};
             include(changed, window.cursorLine, window.cursorColumn);
             if (++window.cursorColumn == window.columns) {

@@ -5,8 +5,10 @@
 
 #include "editor/files/wideNames.h"
 
-#include <shellapi.h>
 #include <windows.h>
+
+// Needs the types windows.h declares.
+#include <shellapi.h>
 
 #include <string_view>
 

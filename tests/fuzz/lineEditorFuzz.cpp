@@ -5,8 +5,9 @@
 // what a redraw would show; only a line that holds a token ends, and no line holds more
 // than a terminal's line of 4095 bytes, a control other than a tab, or an editing character.
 //
-// The first byte of an input is the room (255: no limit), the next four the editing
-// characters (erase, kill, word erase, end of file; 0 switches one off). The rest are the
+// The first byte of an input is the room (255: no limit), the next five the editing
+// characters (erase, kill, word erase, end of file, end-of-input mark; 0 switches one
+// off). The rest are the
 // keys, ESC standing for the Esc key, and FS, which the prompt's signal keys never let
 // through, for a resize to the room the byte after it gives.
 
@@ -28,7 +29,7 @@ constexpr unsigned char firstPrintable = ' ';
 constexpr unsigned char del = 0x7f;
 constexpr unsigned char tab = '\t';
 constexpr unsigned char firstNonAscii = 0x80;
-constexpr std::size_t headerSize = 5;
+constexpr std::size_t headerSize = 6;
 constexpr std::size_t terminalLine = 4095;
 constexpr std::string_view rubOut = "\b \b";
 constexpr std::string_view lineEnd = "\r\n";
@@ -89,7 +90,7 @@ bool carryOut(std::string& shown, std::string_view echo) {
 }
 
 bool isEditingCharacter(const LineEditingKeys& keys, unsigned char byte) {
-    for (const unsigned char key : {keys.erase, keys.kill, keys.wordErase, keys.endOfFile})
+    for (const unsigned char key : {keys.erase, keys.kill, keys.wordErase, keys.endOfFile, keys.endOfFileMark})
         if (key != 0 && key == byte) return true;
     return false;
 }
@@ -110,7 +111,7 @@ void checkFinishedLine(const LineEditingKeys& keys, const std::string& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < headerSize) return 0;
-    LineEditor editor{{data[1], data[2], data[3], data[4]}, {}, roomOf(data[0])};
+    LineEditor editor{{data[1], data[2], data[3], data[4], data[5]}, {}, roomOf(data[0])};
     std::string shown; // what the screen shows behind the prompt
     for (std::size_t i = headerSize; i < size; ++i) {
         const unsigned char key = data[i];
@@ -122,6 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const bool emptyBefore = editor.line.empty();
+        const bool markedBefore = editor.marked;
+        const bool tokenBefore = editor.line.find_first_not_of(" \t") != std::string::npos;
         const LineStep step = key == escapeKey ? typeEscape(editor) : typeByte(editor, key);
         const bool wentDown = carryOut(shown, step.echo);
         switch (step.state) {
@@ -138,7 +141,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkFinishedLine(editor.keys, step.line);
             shown.clear(); // the next prompt is drawn afresh
             break;
-        case LineState::inputEnded: check(emptyBefore && shown.empty() && step.echo.empty()); break;
+        case LineState::inputEnded:
+            if (markedBefore) {
+                // Enter after the end-of-input mark, on a line that held no token: the mark
+                // stays where it was shown, and nothing goes down a line.
+                check((key == '\r' || key == '\n') && !tokenBefore && !wentDown);
+                shown.clear(); // the next prompt is drawn afresh
+            } else {
+                check(emptyBefore && shown.empty() && step.echo.empty());
+            }
+            break;
         }
     }
     return 0;

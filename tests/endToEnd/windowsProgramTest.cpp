@@ -124,6 +124,43 @@ TEST(WindowsProgram, MovesTurnsPagesEntersAValueSavesAndEndsBySignal) {
     EXPECT_EQ(screen.terminalModes().c_lflag & lineModes, lineModes) << "the terminal has its line modes back";
 }
 
+// The steps a page refuses, the page keys at either end, and letters outside the table:
+// each leaves the highlight where it was, and only the keys that move it move it.
+TEST(WindowsProgram, RefusedStepsPageEndsAndOtherLettersDoNothing) {
+    SKIP_WITHOUT_WINDOWS_PROGRAM();
+    const std::string original = fileOf(200);
+    WineRun run(original);
+    TerminalSession& screen = run.screen;
+
+    // Page 2 holds bytes 128 to 199: its row 4 ends the data after 8 cells.
+    const struct {
+        const char* name;
+        std::string keys;
+        int row, column;
+        std::string status;
+    } steps[] = {
+        {"Page Down on the first page", pageDown, 0, 0, "Page: 1"},
+        {"Page Up", pageUp, 0, 0, "Page: 2"},
+        {"Page Up on the last page", pageUp, 0, 0, "Page: 2"},
+        {"Down to the last row of data", down + down + down + down, 4, 0, "Page: 2"},
+        {"Right to the last byte", right + right + right + right + right + right + right, 4, 7, "Page: 2"},
+        {"Right past the data, refused", right, 4, 7, "Page: 2"},
+        {"Down past the data, refused", down, 4, 7, "Page: 2"},
+        {"letters outside the table, then Left", "aqxES" + left, 4, 6, "Page: 2"},
+        {"Page Down", pageDown, 0, 0, "Page: 1"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        screen.send(step.keys);
+        ASSERT_SCREEN_WITHIN(screen, wineTurn,
+                             allOf(highlightAt(screen, step.row, step.column), textAt(screen, 19, 3, step.status),
+                                   turnDone(screen)));
+    }
+    EXPECT_EQ(run.file.bytes(), original) << "neither E nor S is e or s";
+    ASSERT_EQ(kill(screen.pid(), SIGTERM), 0);
+    EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 128 + SIGTERM));
+}
+
 TEST(WindowsProgram, KeysHeldWithAModifierDoNothing) {
     SKIP_WITHOUT_WINDOWS_PROGRAM();
     const std::string original = fileOf(200);

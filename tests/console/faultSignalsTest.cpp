@@ -139,7 +139,8 @@ TEST(FaultSignals, TheSanitizersReportNamesTheAddressThatFaulted) {
     close(report[1]);
     std::string written;
     char buffer[4096];
-    for (ssize_t count; (count = read(report[0], buffer, sizeof buffer)) > 0;) written.append(buffer, count);
+    for (ssize_t count; (count = read(report[0], buffer, sizeof buffer)) > 0;)
+        written.append(buffer, static_cast<std::size_t>(count));
     close(report[0]);
     int status = 0;
     waitpid(child, &status, 0);

@@ -116,7 +116,7 @@ TEST(KeyDecoder, SequencesSentBackToBackDecodeOneByOne) {
     for (int i = 0; i < 5000; ++i) arrows += "\x1b[C";
     const Keys keys = decode(arrows);
     ASSERT_EQ(keys.size(), 10000u);
-    for (std::size_t i = 0; i < keys.size(); i += 2) ASSERT_EQ(Keys(keys.begin() + i, keys.begin() + i + 2), right);
+    for (auto key = keys.begin(); key != keys.end(); key += 2) ASSERT_EQ(Keys(key, key + 2), right);
 }
 
 // Esc is known only by the pause after it: the wait running out delivers it, and drops a

@@ -46,7 +46,7 @@ struct Case {
     std::string echo;
 };
 
-const std::vector<Case> cases = {
+const std::vector<Case> typingCases = {
     {"Enter ends the line", "41\r", LineState::ended, "41", "41\r\n"},
     {"a line feed ends it too", "41\n", LineState::ended, "41", "41\r\n"},
     {"several tokens stay on one line", "41 42\r", LineState::ended, "41 42", "41 42\r\n"},
@@ -87,7 +87,7 @@ const std::vector<Case> cases = {
 };
 
 TEST(LineEditor, EditsOneLineAndStopsAtItsEnd) {
-    for (const Case& c : cases) {
+    for (const Case& c : typingCases) {
         const Typed typed = type(c.keys);
         EXPECT_EQ(typed.state, c.state) << c.name;
         EXPECT_EQ(typed.line, c.line) << c.name;

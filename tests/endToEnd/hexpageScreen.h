@@ -46,11 +46,11 @@ inline int cellColumn(int column) { return 4 * column + 5; }
 // How the terminal's own background is read. Wine's console sends black only after it has
 // sent another background on the line (it starts out taking its white on black for the
 // terminal's own colours), so under Wine the terminal's background may stand for black.
-enum class OwnBackground { asItIs, black };
+enum class OwnBackground { asItIs, readAsBlack };
 
 // How a cell is drawn: "data", "filler", "cursor" or "text", else a description of the colours.
 inline std::string formOf(ScreenCell cell, OwnBackground ownBackground = OwnBackground::asItIs) {
-    if (ownBackground == OwnBackground::black && cell.background == defaultColour) cell.background = black;
+    if (ownBackground == OwnBackground::readAsBlack && cell.background == defaultColour) cell.background = black;
     if (cell.bold || cell.reverse || cell.underline) return "styled";
     if (cell.background == black && cell.foreground == green) return "data";
     if (cell.background == black && cell.foreground == red) return "filler";

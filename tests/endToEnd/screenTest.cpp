@@ -37,7 +37,7 @@ TEST(Screen, FirstScreenOfAShortFile) {
         SCOPED_TRACE(testing::Message() << "cell " << row << "," << column);
         if (offset < 20) {
             char hex[3];
-            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(bytes[offset]));
+            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(bytes[static_cast<std::size_t>(offset)]));
             EXPECT_EQ(cellText(screen, row, column), hex);
             EXPECT_EQ(cellForm(screen, row, column), "data");
         } else {

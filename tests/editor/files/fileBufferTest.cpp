@@ -34,7 +34,7 @@ constexpr unsigned saveDeadlineSeconds = 10;
 // Descriptors this process holds: a load or save that forgets to close one shows here.
 std::size_t openDescriptors() {
     std::size_t count = 0;
-    for (int fd = 0; fd < 1024; ++fd) count += fcntl(fd, F_GETFD) != -1 ? 1 : 0;
+    for (int fd = 0; fd < 1024; ++fd) count += fcntl(fd, F_GETFD) != -1 ? 1u : 0u;
     return count;
 }
 

@@ -199,10 +199,6 @@ TEST(WindowsProgram, KeysHeldWithAModifierDoNothing) {
     EXPECT_EQ(file.bytes(), original);
 }
 
-} // namespace
-
-namespace {
-
 // A save refused: the edits go to a file of their own beside the file, under a name with a
 // random part (who else may write a directory is not read on Windows), named by a move
 // that never replaces anything; the reason follows on standard error.
@@ -235,10 +231,6 @@ TEST(WindowsProgram, AFailedSaveKeepsTheEditsInARescueFile) {
         << "what follows the screen is in the console's own colours";
     EXPECT_TRUE(textAt(screen, 23, 1, "hexpage: '" + file.path().string() + "': ")) << screen.dump();
 }
-
-} // namespace
-
-namespace {
 
 // What a console program ended by a control event exits with, STATUS_CONTROL_C_EXIT,
 // as Wine's launcher hands it on: its low byte.
@@ -278,10 +270,6 @@ TEST(WindowsProgram, CtrlCAtThePromptKeepsTheEditsAndEndsAsTheConsoleEndsAProgra
     const tcflag_t lineModes = ICANON | ECHO;
     EXPECT_EQ(screen.terminalModes().c_lflag & lineModes, lineModes) << "the terminal has its line modes back";
 }
-
-} // namespace
-
-namespace {
 
 // The prompt's keys, as on every other system: Ctrl-D on an empty line and Ctrl-Z then
 // Enter leave without a value, Ctrl-U erases the line, Backspace a character; blank lines
@@ -333,10 +321,6 @@ TEST(WindowsProgram, ThePromptsKeysAreThoseOfEverySystem) {
     EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 128 + SIGTERM));
 }
 
-} // namespace
-
-namespace {
-
 // The helper that leaves the console's modes as another program might (see
 // tests/windows/consoleModesAround.cpp), named by HEXPAGE_WINDOWS_MODES_HELPER.
 const char* modesHelper() {
@@ -387,10 +371,6 @@ TEST(WindowsProgram, RawModeSetsWhatItNeedsAndGivesBackWhatItFound) {
     EXPECT_EQ(during & mustBeOn, mustBeOn) << modesLine;
 }
 
-} // namespace
-
-namespace {
-
 // In a window just tall enough for the screen, the lines after a failed save go past its
 // last line: the window scrolls, as it does for any console program, and they stay whole.
 TEST(WindowsProgram, LinesAfterTheScreenScrollTheSmallestWindow) {
@@ -425,10 +405,6 @@ TEST(WindowsProgram, LinesAfterTheScreenScrollTheSmallestWindow) {
     EXPECT_TRUE(errorShown && keptShown) << screen.dump();
     EXPECT_EQ(contentsOf(file.directory() / name), withByte(original, 1, 0x4f));
 }
-
-} // namespace
-
-namespace {
 
 // Sends keys in pieces a terminal's input queue holds, so that a program that falls
 // behind only makes the burst slower.

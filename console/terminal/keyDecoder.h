@@ -31,12 +31,6 @@ struct KeyDecoder {
     int parameters[2] = {0, 0};
 };
 
-// What one step of decoding delivers to the key stream: nothing, one byte, or a prefix and a code.
-struct KeyBytes {
-    unsigned char bytes[2] = {0, 0};
-    int count = 0;
-};
-
 // Feeds one byte that the terminal sent.
 KeyBytes decodeByte(KeyDecoder& decoder, unsigned char byte);
 

@@ -23,3 +23,9 @@ inline constexpr unsigned char keyDelete = 83;
 inline constexpr unsigned char keyF1 = 59; // F1 to F10 run 59 to 68
 inline constexpr unsigned char keyF11 = 133;
 inline constexpr unsigned char keyF12 = 134;
+
+// One key of the stream, or none: a plain key's byte, or a prefix and a code.
+struct KeyBytes {
+    unsigned char bytes[2] = {0, 0};
+    int count = 0;
+};

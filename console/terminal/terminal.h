@@ -111,11 +111,12 @@ enum class TokenRead {
 
 // Reads one white-space-delimited token from standard input into text (capacity bytes,
 // zero-terminated), taking at most capacity - 1 characters and dropping the rest of a
-// longer token (a token ends after 4095 characters, as a terminal's line). When standard input is the terminal, the
-// line is edited and echoed as it is typed (Esc erases it, see lineEditor) and the read takes nothing past the end of
-// the line that holds the token: keys typed after it stay queued for readKeyByte. Otherwise the terminal is still
-// watched while the read waits: Esc or Ctrl-D there leaves the prompt, and other keys typed meanwhile are dropped.
-// Ctrl-C, Ctrl-\ and Ctrl-Z act as at any prompt.
+// longer token (a token ends after 4095 characters, as a terminal's line). When standard
+// input is the terminal, the line is edited and echoed as it is typed (Esc erases it, see
+// lineEditor) and the read takes nothing past the end of the line that holds the token:
+// keys typed after it stay queued for readKeyByte. Otherwise the terminal is still watched
+// while the read waits: Esc or Ctrl-D there leaves the prompt, and other keys typed
+// meanwhile are dropped. Ctrl-C, Ctrl-\ and Ctrl-Z act as at any prompt.
 TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity);
 
 // The signal that asked the program to end since terminalOpen, or 0. A hang-up that came
@@ -128,8 +129,18 @@ int endingSignal();
 // that action does not end it.
 void endBySignal(int number);
 
-// ---- What each backend supplies to the shared output ---------------------------------
+// ---- What each backend supplies to the shared code ------------------------------------
 // Used only inside the terminal layer.
+
+enum class KeyRead {
+    key,
+    redraw, // the screen must be drawn again first (screenChanged)
+    ended,  // the terminal has gone away, or a signal asked the program to end
+};
+
+// The next whole key, one byte or a prefix and a code, waiting for it as readKeyByte
+// says; readKeyByte (keyStream.cpp) hands it on a byte a call.
+KeyRead readKey(KeyBytes& key);
 
 // Sends bytes to standard output, in as few writes as it accepts (one, normally), and
 // returns when all are sent or the output has gone away, which drops what is left.

@@ -50,8 +50,6 @@ TypedBytes typed;
 TokenInput tokenInput;
 
 KeyDecoder keyDecoder;
-KeyBytes pendingKey;
-int pendingKeyIndex = 0;
 
 enum class Refill { some, none, gone };
 
@@ -71,14 +69,9 @@ Refill refill() {
     }
 }
 
-enum class KeyRead {
-    key,
-    redraw, // the screen must be drawn again first
-    ended,  // the terminal has gone away, or a signal asked the program to end
-};
+} // namespace
 
-// The next whole key from the terminal, as the decoder delivers it: one byte, or a prefix
-// and a code.
+// The next whole key from the terminal, as the decoder delivers it.
 KeyRead readKey(KeyBytes& key) {
     for (;;) {
         // A signal or a resize that came behind a queue of keys acts before the next of them.
@@ -103,6 +96,8 @@ KeyRead readKey(KeyBytes& key) {
         if (key.count > 0) return KeyRead::key;
     }
 }
+
+namespace {
 
 // One line typed at the prompt, edited in editor and echoed here, into bytes with a line
 // end. An extended key adds nothing to the line.
@@ -186,20 +181,6 @@ Supplied readRedirectedInput(LineEditor&, unsigned char* bytes, std::size_t capa
 }
 
 } // namespace
-
-int readKeyByte() {
-    // The code of an extended key completes the key already read; a signal acts before
-    // the next one (see readKey).
-    if (pendingKeyIndex < pendingKey.count) return pendingKey.bytes[pendingKeyIndex++];
-    flushWhenFull();
-    const KeyRead read = readKey(pendingKey);
-    if (read != KeyRead::key) {
-        pendingKey = {};
-        return read == KeyRead::redraw ? screenChanged : keyStreamEnded;
-    }
-    pendingKeyIndex = 1;
-    return pendingKey.bytes[0];
-}
 
 TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity) {
     // Our modes before the prompt shows, so that what is typed once it is seen is echoed.

@@ -14,16 +14,21 @@ HANDLE output = INVALID_HANDLE_VALUE;
 ConsoleModes found;
 WORD ownAttributes = 0;
 
-bool isConsole(HANDLE handle, DWORD& modes) {
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &modes) != 0;
-}
-
 void setModes(ConsoleModes modes) {
     SetConsoleMode(input, modes.input);
     if (output != INVALID_HANDLE_VALUE) SetConsoleMode(output, modes.output);
 }
 
 } // namespace
+
+bool isConsole(HANDLE handle, DWORD& modes) {
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &modes) != 0;
+}
+
+bool isConsole(HANDLE handle) {
+    DWORD modes = 0;
+    return isConsole(handle, modes);
+}
 
 bool openConsole() {
     const HANDLE keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,

@@ -56,16 +56,6 @@ std::size_t eventKeyIndex = 0;
 // The window's size when the screen was last drawn for it.
 TerminalSize drawnSize;
 
-// One key: a byte, or a prefix and a code.
-struct Key {
-    unsigned char bytes[2] = {0, 0};
-    int count = 0;
-};
-Key pendingKey;
-int pendingKeyIndex = 0;
-
-enum class KeyRead { key, redraw, ended };
-
 bool sizeChanged() {
     const TerminalSize now = terminalSize();
     if (now.columns == drawnSize.columns && now.lines == drawnSize.lines) return false;
@@ -92,8 +82,10 @@ KeyRead refill() {
     return sizeChanged() ? KeyRead::redraw : KeyRead::key;
 }
 
+} // namespace
+
 // The next whole key, as the console names it.
-KeyRead readKey(Key& key) {
+KeyRead readKey(KeyBytes& key) {
     for (;;) {
         // An ending that came behind a queue of keys acts before the next of them.
         if (endingRequested()) return KeyRead::ended;
@@ -122,11 +114,13 @@ KeyRead readKey(Key& key) {
     }
 }
 
+namespace {
+
 // One line typed at the prompt, edited in editor and echoed here, into bytes with a line
 // end. An extended key adds nothing to the line.
 Supplied readEditedLine(LineEditor& editor, unsigned char* bytes, std::size_t capacity) {
     for (;;) {
-        Key key;
+        KeyBytes key;
         const KeyRead read = readKey(key);
         if (read == KeyRead::redraw) return {Supply::redraw, 0};
         if (read == KeyRead::ended) return {Supply::left, 0};
@@ -158,35 +152,15 @@ Supplied readRedirectedInput(LineEditor&, unsigned char* bytes, std::size_t capa
 // Standard input read for tokens and not yet taken: what followed the last token.
 TokenInput tokenInput;
 
-bool standardInputIsTheConsole() {
-    DWORD modes = 0;
-    const HANDLE standardInput = GetStdHandle(STD_INPUT_HANDLE);
-    return standardInput != nullptr && standardInput != INVALID_HANDLE_VALUE &&
-           GetConsoleMode(standardInput, &modes) != 0;
-}
-
 } // namespace
 
 void rememberDrawnSize() { drawnSize = terminalSize(); }
-
-int readKeyByte() {
-    // The code of an extended key completes the key already read.
-    if (pendingKeyIndex < pendingKey.count) return pendingKey.bytes[pendingKeyIndex++];
-    flushWhenFull();
-    const KeyRead read = readKey(pendingKey);
-    if (read != KeyRead::key) {
-        pendingKey = {};
-        return read == KeyRead::redraw ? screenChanged : keyStreamEnded;
-    }
-    pendingKeyIndex = 1;
-    return pendingKey.bytes[0];
-}
 
 TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity) {
     // Our modes before the prompt shows, so that Ctrl-C acts once it is seen.
     enterTokenModes();
     prompt.line.keys = windowsEditingKeys;
-    const InputSupply supply = standardInputIsTheConsole() ? readEditedLine : readRedirectedInput;
+    const InputSupply supply = isConsole(GetStdHandle(STD_INPUT_HANDLE)) ? readEditedLine : readRedirectedInput;
 
     const TokenRead read = scanToken(tokenInput, prompt, supply, text, capacity);
 

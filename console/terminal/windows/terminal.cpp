@@ -14,12 +14,7 @@ bool terminalOpen() {
     return true;
 }
 
-bool outputIsTerminal() {
-    DWORD modes = 0;
-    const HANDLE standardOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    return standardOutput != nullptr && standardOutput != INVALID_HANDLE_VALUE &&
-           GetConsoleMode(standardOutput, &modes) != 0;
-}
+bool outputIsTerminal() { return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 void terminalRestore() {
     terminalDefaultColors();

@@ -11,6 +11,10 @@
 
 // ---- Console ----------------------------------------------------------------------------
 
+// True when handle is a console's, whose modes are then in modes.
+bool isConsole(HANDLE handle, DWORD& modes);
+bool isConsole(HANDLE handle);
+
 // Opens the console's input, whatever standard input is, and learns the modes of it and
 // of standard output when that is a console too, to give them back at the end; false,
 // with nothing changed, when the process has no console.

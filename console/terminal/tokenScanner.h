@@ -23,6 +23,11 @@ struct Supplied {
 // by hexpage supplies one line with its line end a call, typed through line.
 using InputSupply = Supplied (*)(LineEditor& line, unsigned char* bytes, std::size_t capacity);
 
+// The supply of a prompt typed at the terminal itself, for every backend: one line, edited
+// in line and echoed as it is typed from the keys readKey delivers, with its line end; an
+// extended key adds nothing to it. Keys after the line stay queued for the key read.
+Supplied readEditedLine(LineEditor& line, unsigned char* bytes, std::size_t capacity);
+
 // Input buffered by hand so that end of input is never sticky: at a terminal, Ctrl-D
 // ends one token read and the next read asks the supply again. What follows a token is
 // the next read's, so the backend keeps this from one prompt to the next.

@@ -1,18 +1,18 @@
-// The POSIX backend's reads: the key read from the controlling terminal and the bytes of
-// the token read (see tokenScanner), which come from one of two supplies, chosen on each
-// read: the line edited here when standard input is the terminal, standard input as it
-// is otherwise.
+// The POSIX backend's reads: whole keys from the controlling terminal (readKey, which
+// keyStream.cpp hands on), and the bytes of the token read (see tokenScanner), which come
+// from one of two supplies, chosen on each read: the line edited from those keys
+// (readEditedLine) when standard input is the terminal, standard input as it is otherwise.
 //
 // What the terminal has queued is read at once, in one call, into one queue here, and
 // both reads take their bytes from it: a burst of keys costs one read, not one a key, and
 // a key that is queued never waits. Pending output is sent only when a read is about to
 // wait (or once 64 KiB are pending), so that a burst of keys ends in one write of the
-// last screen. A lone Esc is known
-// only once the queue is empty and the Esc wait has passed with nothing more: whatever is
-// typed after the Esc that ends the program is still the terminal's, for the shell.
+// last screen. A lone Esc is known only once the queue is empty and the Esc wait has
+// passed with nothing more: whatever is typed after the Esc that ends the program is
+// still the terminal's, for the shell.
 //
 // When standard input is the terminal itself, the token read takes its bytes from the
-// same queue, through the same decoder and the same wait, and edits the line here (see
+// same queue, through the same decoder and the same wait, and edits the line (see
 // lineEditor): it stops at the line's end, and every key typed after it stays queued for
 // the key read, in order. The terminal's own line mode would take the whole queue.
 
@@ -23,9 +23,7 @@
 #include "console/terminal/posix/posix.h"
 #include "console/terminal/tokenScanner.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include <unistd.h>
 
@@ -98,28 +96,6 @@ KeyRead readKey(KeyBytes& key) {
 }
 
 namespace {
-
-// One line typed at the prompt, edited in editor and echoed here, into bytes with a line
-// end. An extended key adds nothing to the line.
-Supplied readEditedLine(LineEditor& editor, unsigned char* bytes, std::size_t capacity) {
-    for (;;) {
-        KeyBytes key;
-        const KeyRead read = readKey(key);
-        if (read == KeyRead::redraw) return {Supply::redraw, 0};
-        if (read == KeyRead::ended) return {Supply::left, 0};
-        if (key.count != 1) continue;
-        const LineStep step = key.bytes[0] == escapeByte ? typeEscape(editor) : typeByte(editor, key.bytes[0]);
-        terminalWrite(step.echo);
-        if (step.state == LineState::inputEnded) return {Supply::ended, 0};
-        if (step.state == LineState::ended) {
-            const std::size_t length = std::min(step.line.size(), capacity - 1);
-            // NOLINTNEXTLINE(bugprone-not-null-terminated-result): a line of input, ended by its '\n'
-            std::memcpy(bytes, step.line.data(), length);
-            bytes[length] = '\n';
-            return {Supply::bytes, length + 1};
-        }
-    }
-}
 
 // Esc, or the terminal's end-of-file key (Ctrl-D): what leaves a prompt.
 bool leavesPrompt(const KeyBytes& key) {

@@ -1,6 +1,7 @@
-// The Windows backend's reads: the key read and the bytes of the token read (see
-// tokenScanner), which come from one of two supplies, chosen on each read: the line
-// edited here when standard input is the console, standard input as it is otherwise.
+// The Windows backend's reads: whole keys from the console (readKey, which keyStream.cpp
+// hands on), and the bytes of the token read (see tokenScanner), which come from one of
+// two supplies, chosen on each read: the line edited from those keys (readEditedLine)
+// when standard input is the console, standard input as it is otherwise.
 //
 // Keys come from the console's own key events, read from the console itself whatever
 // standard input is; each names its key and the modifiers held, so nothing needs
@@ -9,7 +10,7 @@
 // from them: a burst of keys costs one read, and the output is sent only when a read is
 // about to wait, so that a burst ends in one drawing of the last screen.
 //
-// At the console the token read edits the line here, with the same line editor as
+// At the console the token read edits the line with the same line editor as
 // everywhere (see lineEditor), and stops at its end: keys typed after it stay queued for
 // the key read. The console's own line input would take every key typed ahead, and would
 // echo a line end on every Enter and let a long line wrap and scroll the screen.
@@ -25,8 +26,6 @@
 #include "console/terminal/tokenScanner.h"
 #include "console/terminal/windows/windows.h"
 
-#include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -115,27 +114,6 @@ KeyRead readKey(KeyBytes& key) {
 }
 
 namespace {
-
-// One line typed at the prompt, edited in editor and echoed here, into bytes with a line
-// end. An extended key adds nothing to the line.
-Supplied readEditedLine(LineEditor& editor, unsigned char* bytes, std::size_t capacity) {
-    for (;;) {
-        KeyBytes key;
-        const KeyRead read = readKey(key);
-        if (read == KeyRead::redraw) return {Supply::redraw, 0};
-        if (read == KeyRead::ended) return {Supply::left, 0};
-        if (key.count != 1) continue;
-        const LineStep step = key.bytes[0] == escapeByte ? typeEscape(editor) : typeByte(editor, key.bytes[0]);
-        terminalWrite(step.echo);
-        if (step.state == LineState::inputEnded) return {Supply::ended, 0};
-        if (step.state == LineState::ended) {
-            const std::size_t length = std::min(step.line.size(), capacity - 1);
-            std::memcpy(bytes, step.line.data(), length);
-            bytes[length] = '\n';
-            return {Supply::bytes, length + 1};
-        }
-    }
-}
 
 // Standard input when it is not the console: a file or a pipe, read as it comes.
 Supplied readRedirectedInput(LineEditor&, unsigned char* bytes, std::size_t capacity) {

@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-packages.sh build-essential cmake ninja-build dpkg-dev git g++-mingw-w64-x86-64-win32
+bash scripts/install-packages.sh build-essential cmake ninja-build dpkg-dev git g++-mingw-w64-x86-64-win32 groff-base
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

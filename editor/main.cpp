@@ -14,6 +14,7 @@
 #include "editor/files/fileSystem.h"
 #include "editor/files/rescue.h"
 #include "editor/keyLoop.h"
+#include "editor/localeCharset.h"
 #include "editor/nameQuoting.h"
 #include "editor/screen.h"
 
@@ -38,7 +39,8 @@ int fail(std::string_view message, int status) {
 // After the fixed message, which scripts may compare, the file and the system's reason on
 // standard error; on a line of its own where both show on one screen.
 void tellWhy(const char* path, const Failure& failure, bool outputEndedLine) {
-    writeDiagnostic(diagnosticLine(path, describe(failure), !outputEndedLine && standardErrorSharesOutput()));
+    writeDiagnostic(
+        diagnosticLine(path, describe(failure), !outputEndedLine && standardErrorSharesOutput(), localeCharset()));
 }
 
 // The terminal cannot show the screen: it gets its modes back before the message that
@@ -54,10 +56,11 @@ void rescueEdits(const EditedFile& file, std::string_view message) {
     const char* home = homeDirectory();
     const RescueResult rescue = keepEdits(file, {home != nullptr ? home : "", temporaryDirectory()});
     if (!endsLine(message)) terminalWrite("\n");
+    const std::string place = quotedName(rescue.path, Quoting::whenNeeded, localeCharset());
     if (rescue.kept) {
-        terminalWrite("Edits kept in " + quotedName(rescue.path, Quoting::whenNeeded) + "\n");
+        terminalWrite("Edits kept in " + place + "\n");
     } else {
-        terminalWrite("Edits not kept: " + rescue.reason + "\n");
+        terminalWrite("Edits not kept: " + place + ": " + rescue.reason + "\n");
     }
 }
 

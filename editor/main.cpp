@@ -25,6 +25,8 @@
 namespace {
 
 constexpr const char* noArgumentMessage = "No input file specified\n";
+// Beside the fixed message, which scripts may compare, where a person looks for help.
+constexpr const char* noArgumentHint = "Try 'hexpage --help'.\n";
 constexpr const char* noTerminalMessage = "hexpage needs a terminal to read keys from\n";
 constexpr const char* noOutputTerminalMessage = "hexpage needs a terminal on standard output\n";
 
@@ -70,7 +72,11 @@ int main(int argc, char** argv) {
     // Held to the end: the file is saved, and named, by its path.
     const std::vector<std::string> arguments = programArguments(argc, argv);
     if (const std::optional<int> status = answerCommandLineRequest(arguments)) return *status;
-    if (arguments.size() <= 1) return fail(noArgumentMessage, 2);
+    if (arguments.size() <= 1) {
+        fail(noArgumentMessage, 2);
+        writeDiagnostic(noArgumentHint);
+        return 2;
+    }
     const char* path = arguments[1].c_str();
 
     EditedFile file;

@@ -13,14 +13,26 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # Notes which directories the install makes to reach each of destinations (relative to the
 # prefix). Called before the first install() of the project.
 function(noteInstallDirectories)
+  # Install scripts run under no policy: while(TRUE) would name a variable there.
   install(CODE "
     string(REGEX REPLACE \"/+\$\" \"\" stage \"\$ENV{DESTDIR}\")
     set(hexpageMadeDirectories \"\")
     foreach(destination ${ARGN})
       set(directory \"\${stage}\${CMAKE_INSTALL_PREFIX}/\${destination}\")
-      while(NOT directory STREQUAL stage AND (NOT stage STREQUAL \"\" OR NOT IS_DIRECTORY \"\${directory}\"))
-        list(APPEND hexpageMadeDirectories \"\${directory}\")
-        get_filename_component(directory \"\${directory}\" DIRECTORY)
+      set(climbing 1)
+      while(climbing)
+        string(FIND \"\${directory}\" \"\${stage}/\" inStage)
+        get_filename_component(parent \"\${directory}\" DIRECTORY)
+        if(directory STREQUAL \"\" OR (NOT stage STREQUAL \"\" AND NOT inStage EQUAL 0) OR
+           (stage STREQUAL \"\" AND IS_DIRECTORY \"\${directory}\"))
+          set(climbing 0)
+        else()
+          list(APPEND hexpageMadeDirectories \"\${directory}\")
+          if(parent STREQUAL directory)
+            set(climbing 0)
+          endif()
+          set(directory \"\${parent}\")
+        endif()
       endwhile()
     endforeach()
     list(REMOVE_DUPLICATES hexpageMadeDirectories)")

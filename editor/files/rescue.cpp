@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::string_view rescueSuffix = ".hexpage-rescue";
 constexpr std::string_view partialSuffix = ".hexpage-partial-";
+// What a rescue name starts with when nothing of the file's own name fits.
+constexpr std::string_view nameless = "edits";
 constexpr std::string_view directoryReplaced = "Its directory was replaced since the file was loaded";
 
 // Enough for any number of rescues left behind by earlier runs; past it the place counts
@@ -35,11 +37,21 @@ std::size_t ownNameStart(std::string_view path, const PathRules& rules) {
     return start;
 }
 
-// name cut to at most length bytes, at the start of a character.
+// How many bytes the UTF-8 character that starts with lead has.
+std::size_t characterLength(char lead) {
+    const auto byte = static_cast<unsigned char>(lead);
+    return byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;
+}
+
+// name cut to at most length bytes: before the UTF-8 character the cut would split, and
+// where no character is split (the name is not UTF-8 there, as Latin-1 text is not), at
+// length itself, so that the cut never takes more than a character's bytes away.
 std::string_view cutName(std::string_view name, std::size_t length) {
     if (name.size() <= length) return name;
-    while (length > 0 && isContinuationByte(name[length])) --length;
-    return name.substr(0, length);
+    std::size_t start = length;
+    while (start > 0 && length - start < 3 && isContinuationByte(name[start])) --start;
+    const bool splitsCharacter = !isContinuationByte(name[start]) && start + characterLength(name[start]) > length;
+    return name.substr(0, splitsCharacter ? start : length);
 }
 
 std::string randomPart() {
@@ -137,7 +149,9 @@ std::string rescueName(std::string_view path, std::string_view directory, std::s
         name = directory;
         if (rules.separators.find(name.back()) == std::string_view::npos) name += rules.joiner;
     }
-    name += cutName(path.substr(start), room);
+    const std::string_view kept = cutName(path.substr(start), room);
+    // A name must say whose rescue it is, and never be hidden behind a bare tail.
+    name += kept.empty() ? cutName(nameless, room) : kept;
     name += tail;
     return name;
 }

@@ -30,7 +30,8 @@ std::string directoryOf(std::string_view path, const PathRules& rules);
 
 // The path of a rescue file of path, with tail after the file's own name: beside it when
 // directory is empty, else in directory under the file's own name alone. The own name is
-// cut, never within a UTF-8 character, so that the name fits longestName bytes.
+// cut, never within a UTF-8 character, so that the name fits longestName bytes; when none
+// of it fits, the word edits stands in its place.
 std::string rescueName(std::string_view path, std::string_view directory, std::string_view tail,
                        std::size_t longestName, const PathRules& rules);
 

@@ -27,6 +27,8 @@ TEST(RescueName, BesideTheFileOrNamedAfterItElsewhereNumberedOnceTaken) {
     const std::string longName(250, 'a');
     std::string accented; // 250 bytes of two-byte characters
     for (int i = 0; i < 125; ++i) accented += "\xc3\xa9";
+    std::string latin1; // 255 bytes of degree, plus-minus and superscript-two signs in Latin-1
+    for (int i = 0; i < 85; ++i) latin1 += "\xb0\xb1\xb2";
     const struct {
         std::string path;
         const char* directory;
@@ -58,6 +60,16 @@ TEST(RescueName, BesideTheFileOrNamedAfterItElsewhereNumberedOnceTaken) {
         // Never within a character: 237 bytes of room hold 118 of them.
         {accented, "", rescueTail(10), 255, posixPaths, accented.substr(0, 236) + ".hexpage-rescue.10"},
         {accented, "", rescueTail(0), 255, posixPaths, accented.substr(0, 240) + ".hexpage-rescue"},
+        {std::string(238, 'x') + "\xf0\x9f\x98\x80", "", rescueTail(0), 255, posixPaths,
+         std::string(238, 'x') + ".hexpage-rescue"},
+        // Not UTF-8, as Latin-1 text is not: bytes that only UTF-8 would call continuations
+        // are cut as they are, never all dropped.
+        {latin1, "", rescueTail(0), 255, posixPaths, latin1.substr(0, 240) + ".hexpage-rescue"},
+        {"a" + latin1, "/tmp", rescueTail(0), 255, posixPaths, "/tmp/a" + latin1.substr(0, 239) + ".hexpage-rescue"},
+        {"\xc3" + latin1, "", rescueTail(0), 255, posixPaths, "\xc3" + latin1.substr(0, 239) + ".hexpage-rescue"},
+        // Nothing of the name fits: a word that says what the file holds, not a hidden name.
+        {"/data/", "", rescueTail(0), 255, posixPaths, "/data/edits.hexpage-rescue"},
+        {"/data/\xf0\x9f\x98\x80.bin", "/tmp", rescueTail(0), 18, posixPaths, "/tmp/edi.hexpage-rescue"},
         // Windows: either separator, a drive letter, and only the file's own name elsewhere.
         {"Z:\\dir\\f.bin", "", rescueTail(0), 255, windowsPaths, "Z:\\dir\\f.bin.hexpage-rescue"},
         {"Z:\\dir\\f.bin", "C:\\Users\\me\\AppData\\Local\\Temp", rescueTail(0), 255, windowsPaths,

@@ -121,8 +121,12 @@ protected:
     }
 
     // hexpage, as root, on the neighbour's file, with a value entered on the first cell.
+    // The terminal has room below the input line for every line hexpage ends with, so
+    // that none of them scrolls the message away.
     std::unique_ptr<TerminalSession> openEdited() const {
-        auto session = std::make_unique<TerminalSession>(opening(path));
+        SessionOptions options = opening(path);
+        options.rows = 30;
+        auto session = std::make_unique<TerminalSession>(options);
         requireFirstScreen(*session);
         enterValue(*session, "ee");
         return session;
@@ -151,13 +155,17 @@ TEST_F(HostileNeighbour, ASaveWritesOnlyTheFileRootLoadedAndNeverMakesTheNeighbo
     const fs::path rootOnly = top.directory() / "root-only";
     const fs::path secret = rootOnly / "secret";
     const fs::path rootDirectory = top.directory() / "root-directory";
-    enum class Outcome { saved, keptBeside, keptAtHome };
+    // Never beside the file: the neighbour could take the rescue from their own directory.
+    enum class Outcome { saved, keptAtHome };
+    const std::string othersMayTake = "Other users may remove files in its directory";
+    const std::string replaced = "Its directory was replaced since the file was loaded";
     const struct {
         const char* what;
         mode_t mode; // of the file as the neighbour left it for root to load
         std::function<void()> neighbourDoes;
         Outcome outcome;
         std::function<void()> checkAfter;
+        std::string notBeside = {}; // why not, as the line below the rescue's says
     } cases[] = {
         {"deletes a set-user-ID, set-group-ID program", 07755, [&] { fs::remove(path); }, Outcome::saved,
          [&] {
@@ -180,30 +188,31 @@ TEST_F(HostileNeighbour, ASaveWritesOnlyTheFileRootLoadedAndNeverMakesTheNeighbo
              fs::remove(path);
              fs::create_symlink(secret, path);
          },
-         Outcome::keptBeside,
+         Outcome::keptAtHome,
          [&] {
              EXPECT_EQ(contentsOf(secret), "root's secret");
              EXPECT_TRUE(fs::is_symlink(path));
-         }},
+         },
+         othersMayTake},
         {"puts a link to /dev/null in its place, where the edits would vanish", 0644,
          [&] {
              fs::remove(path);
              fs::create_symlink("/dev/null", path);
          },
-         Outcome::keptBeside, [&] { EXPECT_TRUE(fs::is_symlink(path)); }},
+         Outcome::keptAtHome, [&] { EXPECT_TRUE(fs::is_symlink(path)); }, othersMayTake},
         {"moves a file of its own into its place", 0644,
          [&] {
              std::ofstream(directory / "other") << "the neighbour's";
              fs::rename(directory / "other", path);
          },
-         Outcome::keptBeside, [&] { EXPECT_EQ(contentsOf(path), "the neighbour's"); }},
+         Outcome::keptAtHome, [&] { EXPECT_EQ(contentsOf(path), "the neighbour's"); }, othersMayTake},
         {"puts a link to a directory of root's in place of its own directory", 0644,
          [&] {
              fs::rename(directory, home / "d-old");
              fs::create_directory_symlink(rootDirectory, directory);
          },
          Outcome::keptAtHome,
-         [&] { EXPECT_TRUE(fs::is_empty(rootDirectory)) << "a file was made in root's directory"; }},
+         [&] { EXPECT_TRUE(fs::is_empty(rootDirectory)) << "a file was made in root's directory"; }, replaced},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
@@ -226,14 +235,11 @@ TEST_F(HostileNeighbour, ASaveWritesOnlyTheFileRootLoadedAndNeverMakesTheNeighbo
             EXPECT_TRUE(textAt(*session, 21, 3, "Error while writing to file"));
             const std::optional<fs::path> rescue = rescueShown(*session);
             ASSERT_TRUE(rescue) << session->dump();
-            // In the neighbour's directory a name the neighbour could not have guessed;
-            // in root's own home the usual one.
-            const fs::path expectedStart = row.outcome == Outcome::keptBeside
-                                               ? directory / "fw.bin.hexpage-rescue-"
-                                               : fallbacks.home() / "fw.bin.hexpage-rescue";
-            EXPECT_TRUE(rescue->string().starts_with(expectedStart.string())) << *rescue;
+            EXPECT_EQ(*rescue, fallbacks.home() / "fw.bin.hexpage-rescue");
             EXPECT_TRUE(rescueHolds(*rescue, edited));
             EXPECT_EQ(ownerOf(*rescue).uid, 0u);
+            EXPECT_TRUE(textAt(*session, 23, 1, "Not beside the file: " + row.notBeside));
+            EXPECT_EQ(rescuesIn(directory), std::vector<std::string>{});
         }
         row.checkAfter();
 
@@ -281,3 +287,4 @@ TEST_F(HostileNeighbour, NamesMadeInAdvanceCannotBlockARescue) {
 }
 
 } // namespace
+

@@ -7,17 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdio>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -288,3 +292,119 @@ TEST_F(HostileNeighbour, NamesMadeInAdvanceCannotBlockARescue) {
 
 } // namespace
 
+namespace {
+
+// How many rounds a race runs: HEXPAGE_SWAP_ROUNDS, or the given default, which keeps the
+// suite quick; a thousand show more than any default could.
+int swapRounds(int usual) {
+    const char* rounds = std::getenv("HEXPAGE_SWAP_ROUNDS");
+    return rounds != nullptr && std::atoi(rounds) > 0 ? std::atoi(rounds) : usual;
+}
+
+// The neighbour swapping two names in a directory of theirs, over and over as fast as the
+// system allows, until this goes.
+class Swapper {
+public:
+    Swapper(const Owner& neighbour, const fs::path& first, const fs::path& second) {
+        child_ = fork();
+        if (child_ != 0) return;
+        if (setgroups(0, nullptr) != 0 || setgid(neighbour.gid) != 0 || setuid(neighbour.uid) != 0) _exit(2);
+        for (;;) renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE);
+    }
+    ~Swapper() {
+        if (child_ <= 0) return;
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+    }
+    Swapper(const Swapper&) = delete;
+    Swapper& operator=(const Swapper&) = delete;
+
+private:
+    pid_t child_ = -1;
+};
+
+// Where the directory is now that was at first, once two names were swapped: under the
+// name that is not a link.
+fs::path realOne(const fs::path& first, const fs::path& second) { return fs::is_symlink(first) ? second : first; }
+
+} // namespace
+
+// The neighbour swaps the directory root loaded from, in a loop, with a link to a directory
+// only root may write, while root keeps its edits. No rescue ever lands in root's directory,
+// and the screen names the file where it is: in root's home when the directory is the
+// neighbour's (whose rescue the neighbour could take), and otherwise in the directory that
+// was loaded from, under one of the names it had meanwhile.
+TEST_F(HostileNeighbour, ADirectorySwappedForALinkInALoopNeverSendsTheRescueElsewhere) {
+    const fs::path rootOnly = top.directory() / "root-only";
+    const fs::path link = home / "link";
+    const struct {
+        const char* what;
+        bool neighboursDirectory;
+        std::function<void(TerminalSession&)> ending; // with the swapping under way
+        int status;
+    } cases[] = {
+        {"the neighbour's directory, during a save the neighbour made fail", true,
+         [](TerminalSession& session) { session.send("s"); }, 1},
+        {"root's directory in the neighbour's, as a signal ends hexpage", false,
+         [](TerminalSession& session) { kill(session.pid(), SIGTERM); }, 128 + SIGTERM},
+    };
+    const int rounds = swapRounds(10);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        int beside = 0;
+        for (int round = 0; round < rounds && !HasFailure(); ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            const OwnRescueDirectories fallbacks;
+            // The directory and the file in it as root loads them, the link beside.
+            fs::remove_all(directory);
+            fs::remove_all(link);
+            fs::remove_all(rootOnly);
+            fs::create_directory(rootOnly);
+            fs::permissions(rootOnly, fs::perms::owner_all);
+            fs::create_directory(directory);
+            std::ofstream(path, std::ios::binary) << original;
+            if (row.neighboursDirectory) {
+                for (const fs::path& mine : {directory, path}) {
+                    ASSERT_EQ(chown(mine.c_str(), neighbour.uid, neighbour.gid), 0);
+                }
+            }
+            fs::create_directory_symlink(rootOnly, link);
+            ASSERT_EQ(lchown(link.c_str(), neighbour.uid, neighbour.gid), 0);
+
+            const auto session = openEdited();
+            if (row.neighboursDirectory) {
+                ASSERT_TRUE(asNeighbour([&] {
+                    std::ofstream(directory / "other") << "the neighbour's";
+                    fs::rename(directory / "other", path);
+                }));
+            }
+            std::optional<fs::path> rescue;
+            {
+                const Swapper swapper(neighbour, directory, link);
+                row.ending(*session);
+                ASSERT_SCREEN(*session, exitStatusIs(*session, row.status));
+                rescue = rescueShown(*session);
+            }
+            EXPECT_TRUE(fs::is_empty(rootOnly)) << "a rescue in root's directory";
+            ASSERT_TRUE(rescue) << session->dump();
+            const bool keptBeside = rescue->parent_path() != fallbacks.home();
+            if (keptBeside) {
+                EXPECT_FALSE(row.neighboursDirectory) << *rescue << " is where the neighbour may take it";
+                EXPECT_TRUE(rescue->parent_path() == directory || rescue->parent_path() == link) << *rescue;
+                ++beside;
+            } else {
+                // Found in place of the directory, the link is refused; the directory, when it
+                // is the neighbour's.
+                const std::string notBeside = session->line(23);
+                EXPECT_TRUE(notBeside == "Not beside the file: Its directory was replaced since the file was loaded" ||
+                            (row.neighboursDirectory &&
+                             notBeside == "Not beside the file: Other users may remove files in its directory"))
+                    << notBeside;
+            }
+            const fs::path kept = keptBeside ? realOne(directory, link) / rescue->filename() : *rescue;
+            EXPECT_TRUE(rescueHolds(kept, edited));
+            EXPECT_EQ(ownerOf(kept).uid, 0u);
+        }
+        std::cout << row.what << ": " << beside << " of " << rounds << " rescues beside the file\n";
+    }
+}

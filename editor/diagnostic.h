@@ -12,6 +12,3 @@ inline constexpr std::string_view programName = "hexpage";
 // The line for path, always quoted, and reason. It starts with a line end of its own when
 // standard error shows where standard output left a line unfinished.
 std::string diagnosticLine(std::string_view path, std::string_view reason, bool afterUnfinishedLine);
-
-// Sends text to standard error at once.
-void writeDiagnostic(std::string_view text);

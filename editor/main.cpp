@@ -38,7 +38,7 @@ int fail(std::string_view message, int status) {
 // After the fixed message, which scripts may compare, the file and the system's reason on
 // standard error; on a line of its own where both show on one screen.
 void tellWhy(const char* path, const Failure& failure, bool outputEndedLine) {
-    writeDiagnostic(diagnosticLine(path, describe(failure), !outputEndedLine && standardErrorSharesOutput()));
+    terminalWriteError(diagnosticLine(path, describe(failure), !outputEndedLine && standardErrorSharesOutput()));
 }
 
 // The terminal cannot show the screen: it gets its modes back before the message that
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     // Drawn into a file, the screen would be invisible while s still saved. The file may
     // be read only later, so the terminal is told as well.
     if (!outputIsTerminal()) {
-        if (!standardErrorSharesOutput()) writeDiagnostic(noOutputTerminalMessage);
+        if (!standardErrorSharesOutput()) terminalWriteError(noOutputTerminalMessage);
         return refuseTerminal(noOutputTerminalMessage);
     }
     // Rows would wrap and the prompt land in the grid.

@@ -22,6 +22,11 @@ void terminalPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)
 // Output to a terminal that has gone away is dropped rather than retried.
 void terminalFlush();
 
+// Sends text to standard error at once, not through the pending output. Once the
+// terminal is open it goes as the screen's output goes: a terminal, or a pipe, that takes
+// nothing holds it up only until an ending signal comes, and then what is left is dropped.
+void terminalWriteError(std::string_view text);
+
 // Cursor to column x, line y, both counted from 1.
 void terminalMoveCursor(int x, int y);
 

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -212,6 +217,70 @@ TEST(Interruptions, AnEndingSignalActsWhileTheTerminalTakesNoOutput) {
     EXPECT_TRUE(lineModes(screen));
     EXPECT_EQ(run.file.bytes(), original);
     EXPECT_TRUE(rescueHolds(rescueBeside(run.file), withByte(original, 0, 0xee)));
+}
+
+// A standard error that is a pipe full to the brim, read by nobody: what it takes blocks a
+// writer, as a stalled terminal does. Kept open for reading while it lives.
+class FullPipe {
+public:
+    FullPipe() : folder_("", "placeholder") {
+        path_ = folder_.directory() / "errors";
+        if (mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+        reader_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int writer = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const std::string block(4096, '.');
+        while (writer >= 0 && write(writer, block.data(), block.size()) > 0) {}
+        if (writer >= 0) close(writer);
+        if (reader_ < 0 || writer < 0) throw std::runtime_error("open the pipe");
+    }
+    ~FullPipe() { close(reader_); }
+    FullPipe(const FullPipe&) = delete;
+    FullPipe& operator=(const FullPipe&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    TempFile folder_;
+    std::filesystem::path path_;
+    int reader_ = -1;
+};
+
+// After a failed save the lines hexpage ends with (the message, where the edits were kept,
+// the reason on standard error) wait for a terminal or a standard error that takes nothing
+// with the ending signals let through, as the screen's output does: a signal then ends it
+// at once, by that signal, with the terminal's modes back and the edits kept.
+TEST(Interruptions, AnEndingSignalActsAfterAFailedSaveWhereNothingIsTaken) {
+    const std::string original = fileOf(300);
+    const struct {
+        const char* what;
+        bool terminalStalled; // else standard error is a full pipe
+    } places[] = {{"on a terminal that takes no output", true}, {"with standard error a full pipe", false}};
+    for (const auto& place : places) {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+            SCOPED_TRACE(std::string(place.what) + ", " + strsignal(signal));
+            const FullPipe errors;
+            SessionOptions options;
+            if (!place.terminalStalled) options.standardErrorPath = errors.path().string();
+            Hexpage run(original, options);
+            TerminalSession& screen = run.session;
+            editFirstCell(screen, "ee");
+            std::filesystem::remove(run.file.path());
+            std::filesystem::create_directory(run.file.path()); // the save fails
+            if (place.terminalStalled) {
+                screen.pauseOutput();
+                screen.fillOutput();
+            }
+            screen.send("s");
+            if (place.terminalStalled) {
+                ASSERT_SCREEN(screen, screen.unreadInput() == 0 && screen.sleeping());
+            } else {
+                ASSERT_SCREEN(screen, textAt(screen, 22, 1, "Edits kept in ") && screen.sleeping());
+            }
+            kill(screen.pid(), signal);
+            EXPECT_SCREEN_WITHIN(screen, 2s, exitStatusIs(screen, 128 + signal));
+            EXPECT_TRUE(lineModes(screen));
+            EXPECT_TRUE(rescueHolds(rescueBeside(run.file), withByte(original, 0, 0xee)));
+        }
+    }
 }
 
 TEST(Interruptions, ClosingTheTerminalEndsTheProgramAndLeavesTheFile) {

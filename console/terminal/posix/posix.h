@@ -25,6 +25,12 @@ int terminalDescriptor();
 // a terminal or cannot be opened again, and a write there may wait for room.
 int outputDescriptor();
 
+// Where diagnostics are written: once the terminal is open, when standard error is a
+// terminal, a descriptor of our own on it that does not block (the screen's, when it is
+// the same terminal); standard error itself before that, and when it is no terminal or
+// cannot be opened again, and a write there may wait for room.
+int errorDescriptor();
+
 // Standard input is the very terminal the keys come from, not a file, a pipe or another
 // terminal.
 bool standardInputIsTheTerminal();

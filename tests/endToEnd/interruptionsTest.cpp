@@ -338,4 +338,30 @@ TEST(Interruptions, SuspendGivesBackTheModesAndResumeRestoresTheProgramsOwn) {
     EXPECT_EQ(run.file.bytes(), original.substr(0, 1) + "\x42" + original.substr(2));
 }
 
+// In a process group that no shell controls, as that of a program run on its own in a new
+// session (tmux new-session "exec hexpage FILE"), the system drops every stop and no
+// SIGCONT comes: Ctrl-Z, or SIGTSTP from outside, leaves the program running in its own
+// modes. A signal sent, or typed, comes before the keys sent after it.
+TEST(Interruptions, AStopThatNeverComesLeavesTheProgramItsModes) {
+    const std::string original = fileOf(300);
+    Hexpage run(original); // the leader of its own session, as a terminal's first program
+    TerminalSession& screen = run.session;
+
+    kill(screen.pid(), SIGTSTP);
+    screen.send(right);
+    ASSERT_SCREEN(screen, allOf(highlightAt(screen, 0, 1), turnDone(screen), rawModes(screen)));
+
+    screen.send("e");
+    ASSERT_SCREEN(screen, promptShown(screen));
+    screen.send("\x1a");
+    screen.send("4");
+    ASSERT_SCREEN(screen, allOf(textAt(screen, 21, 3, "Value: 4"), promptModes(screen)));
+    screen.send("2\r");
+    ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 1, "42"), turnDone(screen), rawModes(screen)));
+
+    screen.send(esc);
+    EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
+    EXPECT_TRUE(lineModes(screen));
+}
+
 } // namespace

@@ -12,10 +12,11 @@
 // back before it ends the process by the same signal. A call the handler interrupts
 // carries on afterwards, so a signal never cuts a save short. SIGTSTP gives the terminal
 // its modes back while the process is stopped, and puts the program's own back when it
-// continues. SIGCONT, after any stop (SIGTSTP, SIGSTOP or whatever else), and SIGWINCH,
-// a change of the terminal's size, ask for the screen to be drawn again, and waits for
-// input let them through as they do the ending signals; a resumed program also takes its
-// own modes again, whatever the shell left on the terminal while it was stopped.
+// continues, or at once when the stop never comes. SIGCONT, after any stop (SIGTSTP,
+// SIGSTOP or whatever else), and SIGWINCH, a change of the terminal's size, ask for the
+// screen to be drawn again, and waits for input let them through as they do the ending
+// signals; a resumed program also takes its own modes again, whatever the shell left on
+// the terminal while it was stopped.
 //
 // A fault or an abort cannot be finished cleanly: memory may be corrupt. Its handler only
 // gives the terminal its modes back, then lets the action that was there before (the
@@ -145,11 +146,14 @@ void catchFault(int number) {
     sigaction(number, &action, nullptr);
 }
 
-// Continued, the program takes its modes again in onResume.
+// Continued, the program takes its modes again in onResume; and here as well, since in a
+// process group that no shell controls (an orphaned one, as a program run by tmux
+// new-session) the system drops the stop, and no SIGCONT ever comes.
 void onSuspend(int) {
     const int savedErrno = errno;
     giveModesBack();
     actByDefault(SIGTSTP);
+    takeModesAgain();
     catchSignal(SIGTSTP, onSuspend, SA_RESTART);
     errno = savedErrno;
 }

@@ -7,15 +7,21 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <source_location>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -362,6 +368,168 @@ TEST(Interruptions, AStopThatNeverComesLeavesTheProgramItsModes) {
     screen.send(esc);
     EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
     EXPECT_TRUE(lineModes(screen));
+}
+
+// Every character of the screen, line after line.
+std::string screenText(const TerminalSession& session) {
+    std::string text;
+    for (int line = 1; line <= session.rows(); ++line) text += session.line(line) + "\n";
+    return text;
+}
+
+// A process's name, parent and state, as /proc tells them; an empty name when it is gone.
+struct ProcessFacts {
+    std::string name;
+    pid_t parent = -1;
+    char state = '\0';
+};
+
+ProcessFacts factsOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), {});
+    // The name is in parentheses and may hold blanks; the state and the parent follow.
+    const auto open = text.find('('), close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 > text.size()) return {};
+    ProcessFacts facts{text.substr(open + 1, close - open - 1), -1, text[close + 2]};
+    facts.parent = static_cast<pid_t>(std::atoi(text.c_str() + close + 4));
+    return facts;
+}
+
+// The hexpage that shell started, itself or through a program such as timeout; -1 while
+// there is none, or only its remains, which the shell has yet to collect.
+pid_t hexpageUnder(pid_t shell) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto pid = static_cast<pid_t>(std::atoi(name.c_str()));
+        const ProcessFacts facts = factsOf(pid);
+        if (facts.name != "hexpage" || facts.state == 'Z') continue;
+        for (pid_t parent = facts.parent, step = 0; parent > 1 && step < 3; parent = factsOf(parent).parent, ++step)
+            if (parent == shell) return pid;
+    }
+    return -1;
+}
+
+// A shell with job control on the terminal, as a person has, at its prompt.
+struct JobShell {
+    JobShell() : session(options()) {
+        run("PS1='$ '; unset HISTFILE");
+        waitForPrompt();
+    }
+    static SessionOptions options() {
+        SessionOptions shell;
+        shell.program = "/bin/bash";
+        shell.args = {"--norc", "--noprofile", "-i"};
+        return shell;
+    }
+    // Runs a command line, as typed.
+    void run(const std::string& line) { session.send(line + "\r"); }
+    // Waits for the prompt, behind which the shell has set its own modes to read a line.
+    void waitForPrompt(std::source_location caller = std::source_location::current()) {
+        requireScreen(
+            session,
+            [&] {
+                const auto [column, line] = session.cursor();
+                return testing::AssertionResult(session.line(line) == "$" && column == 3);
+            },
+            "the shell's prompt", caller);
+    }
+    // Waits until the hexpage the shell started is stopped.
+    void waitUntilHexpageStops(std::source_location caller = std::source_location::current()) {
+        requireScreen(
+            session,
+            [&] {
+                const pid_t job = hexpageUnder(session.pid());
+                return testing::AssertionResult(job > 0 && factsOf(job).state == 'T');
+            },
+            "hexpage is stopped", caller);
+    }
+    // hexpage on file in the foreground, with an edit made and the prompt up.
+    void editAtThePrompt(const std::string& program, const TempFile& file) {
+        run(program + " " + file.path().string());
+        requireFirstScreen(session);
+        editFirstCell(session, "ee");
+        session.send("e");
+        requireScreen(
+            session, [&] { return promptShown(session); }, "the prompt shows", std::source_location::current());
+    }
+
+    TerminalSession session;
+};
+
+// An ending signal ends a background hexpage at once, by that signal and with its edits
+// kept, however it came to the background, and writes nothing to the terminal and changes
+// no mode meanwhile: the shell has it. Started in the background, it waits stopped to be
+// brought to the foreground, as it does when sent on in the background after a stop.
+TEST(Interruptions, AnEndingSignalEndsABackgroundJobAtOnce) {
+    const std::string original = fileOf(300);
+    const std::string edited = withByte(original, 0, 0xee);
+    const std::string program = HEXPAGE_BINARY;
+    // What the shell says of a job that SIGTERM ended.
+    const std::string terminated = "Terminated";
+    const struct {
+        const char* what;
+        std::function<void(JobShell&, const TempFile&)> intoTheBackground;
+        std::string ending; // the command line that ends it, FILE standing for the file's path
+        std::string report; // what the shell then says
+        bool edited;
+    } cases[] = {
+        {"started in the background",
+         [&](JobShell& shell, const TempFile& file) {
+             shell.run(program + " " + file.path().string() + " &");
+             shell.waitUntilHexpageStops();
+         },
+         "kill %1", terminated, false},
+        {"stopped at the prompt",
+         [&](JobShell& shell, const TempFile& file) {
+             shell.editAtThePrompt(program, file);
+             shell.session.send("\x1a");
+             shell.waitUntilHexpageStops();
+             shell.waitForPrompt();
+         },
+         "kill %1", terminated, true},
+        {"sent on in the background after a stop",
+         [&](JobShell& shell, const TempFile& file) {
+             shell.editAtThePrompt(program, file);
+             shell.session.send("\x1a");
+             shell.waitUntilHexpageStops();
+             shell.waitForPrompt();
+             // Continued by the time the shell prompts again, and then stopped again as it
+             // would touch the terminal.
+             shell.run("bg");
+             shell.waitForPrompt();
+             shell.waitUntilHexpageStops();
+         },
+         "kill %1", terminated, true},
+        {"run by timeout, which runs it in a process group of its own", [](JobShell&, const TempFile&) {},
+         "timeout 2 " + program + " FILE; echo \"ended $?\"", "ended 124", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        TempFile file(original);
+        JobShell shell;
+        const termios atThePrompt = shell.session.terminalModes();
+        row.intoTheBackground(shell, file);
+        std::string ending = row.ending;
+        if (const auto at = ending.find("FILE"); at != std::string::npos) ending.replace(at, 4, file.path().string());
+        shell.run(ending);
+        EXPECT_SCREEN_WITHIN(shell.session, 5s, hexpageUnder(shell.session.pid()) < 0);
+        // The shell tells of a job that ended meanwhile before its next prompt.
+        shell.run("");
+        EXPECT_SCREEN(shell.session, screenText(shell.session).find(row.report) != std::string::npos);
+        shell.waitForPrompt();
+        EXPECT_EQ(screenText(shell.session).find("Edits kept"), std::string::npos) << shell.session.dump();
+        const termios after = shell.session.terminalModes();
+        EXPECT_EQ(after.c_lflag, atThePrompt.c_lflag) << "the shell's modes changed";
+        EXPECT_EQ(after.c_iflag, atThePrompt.c_iflag) << "the shell's modes changed";
+        EXPECT_TRUE(fileHolds(file, original));
+        if (row.edited) {
+            EXPECT_TRUE(rescueHolds(rescueBeside(file), edited));
+        } else {
+            EXPECT_EQ(rescuesIn(file.directory()), std::vector<std::string>{});
+        }
+        shell.run("exit");
+    }
 }
 
 } // namespace

@@ -87,6 +87,12 @@ int outputDescriptor() { return screenFd; }
 
 int errorDescriptor() { return errorFd; }
 
+bool holdsTerminal() {
+    if (terminalFd < 0) return true;
+    const pid_t foreground = tcgetpgrp(terminalFd);
+    return foreground < 0 || foreground == getpgrp();
+}
+
 // Our descriptor was opened through /dev/tty, whose device number is its own, so the
 // test is the one a terminal answers only for its own session: whether it is the
 // controlling terminal.

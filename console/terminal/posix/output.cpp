@@ -33,10 +33,14 @@ bool roomToWrite(int fd) {
 // the program never waits inside a write where an ending signal could not reach it (for
 // all but a write larger than the room a pipe said it had).
 // Before the terminal is open nothing is caught, and a write waits as any program's does.
+// Nothing is written to a terminal while the program is a background job: it waits to be
+// brought to the foreground, and once it is to end, drops what is left.
 void sendThrough(int fd, std::string_view bytes) {
     const bool waits = terminalDescriptor() >= 0 && writesWait(fd);
+    const bool terminal = isatty(fd) != 0;
     std::size_t sent = 0;
     while (sent < bytes.size()) {
+        if (terminal && !waitUntilForeground()) return;
         if (waits && !roomToWrite(fd)) return;
         const ssize_t count = write(fd, bytes.data() + sent, bytes.size() - sent);
         if (count > 0) {

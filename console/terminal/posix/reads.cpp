@@ -52,8 +52,11 @@ KeyDecoder keyDecoder;
 
 enum class Refill { some, none, gone };
 
-// Reads into the empty queue all that the terminal has, without waiting.
+// Reads into the empty queue all that the terminal has, without waiting. A background
+// job reads nothing: it waits to be brought to the foreground, and once it is to end, or
+// never can be brought back, the terminal counts as gone.
 Refill refill() {
+    if (!waitUntilForeground()) return Refill::gone;
     for (;;) {
         const ssize_t count = read(terminalDescriptor(), typed.bytes, sizeof typed.bytes);
         if (count > 0) {
@@ -121,6 +124,7 @@ enum class Watch { input, left, redraw };
 // Feeds what the terminal has typed to the watch's decoder: left when it leaves the
 // prompt, or the terminal has gone away (which the key loop learns next).
 Watch readWatchedKeys() {
+    if (!waitUntilForeground()) return Watch::left;
     unsigned char keys[256];
     const ssize_t count = read(terminalDescriptor(), keys, sizeof keys);
     if (count < 0 && (errno == EAGAIN || errno == EINTR)) return Watch::input;

@@ -39,6 +39,9 @@ namespace {
 // Written by the signal handlers.
 volatile std::sig_atomic_t caughtSignal = 0;
 volatile std::sig_atomic_t redrawWanted = 0;
+// How many times the program was continued: a stop it asked for that changes nothing here
+// never came.
+volatile std::sig_atomic_t resumes = 0;
 
 constexpr int namedEndingSignals[] = {
     SIGTERM,   SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
@@ -83,6 +86,7 @@ void onResume(int) {
     const int savedErrno = errno;
     takeModesAgain();
     redrawWanted = 1;
+    resumes = resumes + 1;
     errno = savedErrno;
 }
 
@@ -127,8 +131,10 @@ void onFault(int number, siginfo_t* info, void*) {
     giveModesBack();
     // What comes after the screen comes in the terminal's own colours. Pending output is
     // dropped: the buffer may be what is corrupt.
-    const std::string_view reset = defaultColorsSequence();
-    [[maybe_unused]] const ssize_t sent = write(outputDescriptor(), reset.data(), reset.size());
+    if (holdsTerminal()) {
+        const std::string_view reset = defaultColorsSequence();
+        [[maybe_unused]] const ssize_t sent = write(outputDescriptor(), reset.data(), reset.size());
+    }
     for (int i = 0; i < faultCount; ++i) {
         if (faultSignals[i] == number) sigaction(number, &previousFaultActions[i], nullptr);
     }
@@ -179,11 +185,16 @@ void catchSignals() {
         sigaction(faultSignals[i], nullptr, &previousFaultActions[i]);
         if (previousFaultActions[i].sa_handler != SIG_IGN) catchFault(faultSignals[i]);
     }
-    // Whatever blocked them when the program started, these signals reach it now.
+    // Whatever blocked them when the program started, these signals reach it now, and so
+    // does the stop of a background job that touches its terminal.
     wakingSet = endingSet;
     sigaddset(&wakingSet, SIGCONT);
     sigaddset(&wakingSet, SIGWINCH);
     sigprocmask(SIG_UNBLOCK, &wakingSet, nullptr);
+    sigset_t outputStop;
+    sigemptyset(&outputStop);
+    sigaddset(&outputStop, SIGTTOU);
+    sigprocmask(SIG_UNBLOCK, &outputStop, nullptr);
     sigprocmask(SIG_BLOCK, nullptr, &waitingMask);
 
     // A write past a file-size limit, or to a terminal that has gone, must come back as
@@ -193,6 +204,20 @@ void catchSignals() {
 }
 
 bool endingRequested() { return caughtSignal != 0; }
+
+bool waitUntilForeground() {
+    while (!holdsTerminal()) {
+        if (caughtSignal != 0) return false;
+        const std::sig_atomic_t before = resumes;
+        // Sent to the whole group, as the system sends it: the job stops as one. Whatever
+        // continues it (fg, bg, or a kill that sends SIGCONT after an ending signal) has
+        // resumed it by the time this returns, and the look is made again.
+        // NOLINTNEXTLINE(cert-err33-c): it fails only for a group that is not ours
+        kill(0, SIGTTOU);
+        if (resumes == before) return false;
+    }
+    return true;
+}
 
 bool takeRedrawRequest() {
     if (redrawWanted == 0) return false;

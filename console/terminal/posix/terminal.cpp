@@ -14,6 +14,12 @@ bool terminalOpen() {
         return false;
     }
     catchSignals();
+    // A background job waits, stopped, to be brought to the foreground before it touches
+    // the terminal; an ending signal meanwhile ends it without having touched it at all.
+    if (!waitUntilForeground() && !endingRequested()) {
+        closeTerminalDescriptors();
+        return false;
+    }
     enterKeyModes();
     return true;
 }

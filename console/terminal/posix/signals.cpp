@@ -226,8 +226,12 @@ bool takeRedrawRequest() {
 }
 
 Wait waitFor(pollfd* descriptors, nfds_t count, int milliseconds, Redraw redraw) {
+    // A look that does not wait needs the signals held off no more than the rest of the
+    // program does: one that comes meanwhile is seen at the next look. Input that never
+    // pauses is looked at so for every read.
+    const bool waits = milliseconds != 0;
     sigset_t outside;
-    sigprocmask(SIG_BLOCK, &wakingSet, &outside);
+    if (waits) sigprocmask(SIG_BLOCK, &wakingSet, &outside);
     Wait result = Wait::ending;
     while (caughtSignal == 0) {
         if (redraw == Redraw::endsWait && takeRedrawRequest()) {
@@ -235,7 +239,8 @@ Wait waitFor(pollfd* descriptors, nfds_t count, int milliseconds, Redraw redraw)
             break;
         }
         const timespec timeout{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-        const int ready = ppoll(descriptors, count, milliseconds < 0 ? nullptr : &timeout, &waitingMask);
+        const int ready = waits ? ppoll(descriptors, count, milliseconds < 0 ? nullptr : &timeout, &waitingMask)
+                                : poll(descriptors, count, 0);
         if (ready > 0) {
             result = Wait::ready;
             break;
@@ -251,7 +256,7 @@ Wait waitFor(pollfd* descriptors, nfds_t count, int milliseconds, Redraw redraw)
             break;
         }
     }
-    sigprocmask(SIG_SETMASK, &outside, nullptr);
+    if (waits) sigprocmask(SIG_SETMASK, &outside, nullptr);
     return result;
 }
 

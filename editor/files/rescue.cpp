@@ -141,19 +141,18 @@ std::string keepIn(const EditedFile& file, const Place& place, bool randomName) 
     errno = 0;
     const bool whole = writeAll(written.get(), file.fileBuffer.get(), static_cast<std::size_t>(file.fileSize)) &&
                        syncToDisk(written.get()) == SyncResult::synced;
-    std::string name;
-    if (whole) name = giveName(file, place, written.get(), passingName, randomName);
-    // A write that stored nothing sets no errno.
-    int error = errno != 0 ? errno : EIO;
+    const std::string name = whole ? giveName(file, place, written.get(), passingName, randomName) : std::string();
     if (name.empty()) {
+        // A write that stored nothing sets no errno.
+        const int error = errno != 0 ? errno : EIO;
         if (passingName != nullptr) removeFile(place.directory, passingName);
         errno = error;
         return {};
     }
-    const std::string found = pathFoundNow(place.directory, written.get(), name.c_str(), pathOf(file, place, name));
+    std::string found = pathFoundNow(place.directory, written.get(), name.c_str(), pathOf(file, place, name));
     // What only the close brought to light may be bytes that never reached the file.
     if (!written.close()) {
-        error = errno;
+        const int error = errno;
         removeFile(place.directory, name.c_str());
         errno = error;
         return {};
@@ -218,7 +217,7 @@ RescueResult keepEdits(const EditedFile& file, const std::vector<std::string>& f
             why = std::strerror(errno);
         }
         if (fallback.empty()) result.notBeside = why;
-        result.reason = usualName + ": " + why;
+        result.reason.assign(usualName).append(": ").append(why);
     }
     return result;
 }

@@ -212,6 +212,7 @@ RescueResult keepEdits(const EditedFile& file, const std::vector<std::string>& f
         } else if (std::string kept = keepIn(file, place, facts.othersMayName); !kept.empty()) {
             result.kept = true;
             result.path = std::move(kept);
+            result.reason.clear();
             return result;
         } else {
             why = std::strerror(errno);

@@ -56,7 +56,6 @@ void rescueEdits(const EditedFile& file, std::string_view message) {
     if (!endsLine(message)) terminalWrite("\n");
     if (rescue.kept) {
         terminalWrite("Edits kept in " + quotedName(rescue.path, Quoting::whenNeeded) + "\n");
-        // Where the user would look first.
         if (!rescue.notBeside.empty()) terminalWrite("Not beside the file: " + rescue.notBeside + "\n");
     } else {
         terminalWrite("Edits not kept: " + rescue.reason + "\n");

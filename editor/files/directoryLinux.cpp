@@ -24,13 +24,14 @@ std::string procLink(int descriptor) { return "/proc/self/fd/" + std::to_string(
 
 int openDirectoryToSearch(const char* path) { return open(path, O_PATH | O_DIRECTORY | O_CLOEXEC); }
 
-int createNamelessFile(int directory) {
+int createNamelessFile(const HeldDirectory& directory) {
     // Without /proc such a file could never be named: it is made under a name instead.
     if (access("/proc/self/fd", X_OK) != 0) {
         errno = EOPNOTSUPP;
         return -1;
     }
-    const int descriptor = openat(directory, ".", O_TMPFILE | O_WRONLY | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int descriptor =
+        openat(directory.descriptor, ".", O_TMPFILE | O_WRONLY | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (descriptor < 0) return -1;
     // The umask may have narrowed the mode.
     if (fchmod(descriptor, S_IRUSR | S_IWUSR) != 0) {
@@ -42,14 +43,14 @@ int createNamelessFile(int directory) {
     return descriptor;
 }
 
-bool nameFile(int descriptor, int directory, const char* passingName, const char* name) {
-    if (linkat(AT_FDCWD, procLink(descriptor).c_str(), directory, name, AT_SYMLINK_FOLLOW) != 0) {
+bool nameFile(int descriptor, const HeldDirectory& directory, const char* passingName, const char* name) {
+    if (linkat(AT_FDCWD, procLink(descriptor).c_str(), directory.descriptor, name, AT_SYMLINK_FOLLOW) != 0) {
         // No /proc (a file made nameless is only made where there is one): by the passing
         // name, in a directory that no one else may change.
         if (errno != ENOENT || passingName == nullptr) return false;
-        if (linkat(directory, passingName, directory, name, 0) != 0) return false;
+        if (linkat(directory.descriptor, passingName, directory.descriptor, name, 0) != 0) return false;
     }
-    if (passingName != nullptr) unlinkat(directory, passingName, 0);
+    if (passingName != nullptr) unlinkat(directory.descriptor, passingName, 0);
     return true;
 }
 

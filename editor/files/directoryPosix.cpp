@@ -11,20 +11,20 @@
 
 int openDirectoryToSearch(const char* path) { return open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
-int createNamelessFile(int) {
+int createNamelessFile(const HeldDirectory&) {
     errno = EOPNOTSUPP;
     return -1;
 }
 
 // Rescue files are made only in directories that no one else may change, so the passing
 // name still leads to the file written when the second name is linked to it.
-bool nameFile(int, int directory, const char* passingName, const char* name) {
+bool nameFile(int, const HeldDirectory& directory, const char* passingName, const char* name) {
     if (passingName == nullptr) {
         errno = EINVAL;
         return false;
     }
-    if (linkat(directory, passingName, directory, name, 0) != 0) return false;
-    unlinkat(directory, passingName, 0);
+    if (linkat(directory.descriptor, passingName, directory.descriptor, name, 0) != 0) return false;
+    unlinkat(directory.descriptor, passingName, 0);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // What an open file is, in the terms loading and saving care about.
 enum class FileKind {
@@ -110,37 +111,46 @@ struct DirectoryFacts {
 // cannot. Closed with closeFile.
 int openDirectory(const char* directory, DirectoryFacts& facts);
 
+// A directory openDirectory opened, and the path it was opened by. POSIX systems make
+// every name through the descriptor; Windows by the path, since the directory, held
+// open without leave to delete it, can be neither removed nor renamed meanwhile.
+struct HeldDirectory {
+    int descriptor = -1;
+    std::string_view path;
+};
+
 // A new file in directory that only its owner may read and write, open for writing and
 // with no name at all: it goes with its descriptor unless nameFile names it. -1, with
 // errno set, where the system or the file system cannot make one, or the directory
 // refuses it.
-int createNamelessFile(int directory);
+int createNamelessFile(const HeldDirectory& directory);
 
 // Creates name in directory as a new file that only its owner may read and write, never
 // following a link and never opening a file already there. -1, with errno set (EEXIST when
 // the name is taken), when it cannot.
-int createPrivateFile(int directory, const char* name);
+int createPrivateFile(const HeldDirectory& directory, const char* name);
 
 // Gives the file open as descriptor, made in directory by one of the two above (under
 // passingName, or nameless when that is nullptr), the name in directory, never replacing
 // anything there: the name leads to the file written through descriptor, and the passing
 // name goes. False, with errno set (EEXIST when name is taken), and nothing changed.
-bool nameFile(int descriptor, int directory, const char* passingName, const char* name);
+bool nameFile(int descriptor, const HeldDirectory& directory, const char* passingName, const char* name);
 
 // Removes name from directory; errors are ignored, since this only tidies up after a failure.
-void removeFile(int directory, const char* name);
+void removeFile(const HeldDirectory& directory, const char* name);
 
 // Makes the names last made in directory survive a crash, where the system allows it;
 // the files' own bytes are each synchronised on their own.
-void syncDirectory(int directory);
+void syncDirectory(const HeldDirectory& directory);
 
-// The longest name, in bytes, that a file in directory may have (any directory's, for -1).
-std::size_t longestName(int directory);
+// The longest name, in bytes, that a file in directory may have (any directory's, when
+// none is open).
+std::size_t longestName(const HeldDirectory& directory);
 
 // Where the file open as descriptor, named name in directory, is found now: path, made
 // for it from the directory's path as it was given, when that still leads to it; else,
 // where the system can tell, the path the directory has now, with name; else path.
-std::string pathFoundNow(int directory, int descriptor, const char* name, const std::string& path);
+std::string pathFoundNow(const HeldDirectory& directory, int descriptor, const char* name, const std::string& path);
 
 // The user's home directory, or nullptr when none is named.
 const char* homeDirectory();

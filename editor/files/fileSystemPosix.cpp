@@ -204,33 +204,33 @@ int openDirectory(const char* directory, DirectoryFacts& facts) {
     return descriptor;
 }
 
-int createPrivateFile(int directory, const char* name) {
-    return createNew(directory, name, O_WRONLY | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+int createPrivateFile(const HeldDirectory& directory, const char* name) {
+    return createNew(directory.descriptor, name, O_WRONLY | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
 }
 
-void removeFile(int directory, const char* name) { unlinkat(directory, name, 0); }
+void removeFile(const HeldDirectory& directory, const char* name) { unlinkat(directory.descriptor, name, 0); }
 
 // A directory opened only to search it is opened again to be synchronised, which needs
 // leave to read it; without, the names are left to the system's own time.
-void syncDirectory(int directory) {
-    const int descriptor = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void syncDirectory(const HeldDirectory& directory) {
+    const int descriptor = openat(directory.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return;
     fsync(descriptor);
     close(descriptor);
 }
 
-std::size_t longestName(int directory) {
+std::size_t longestName(const HeldDirectory& directory) {
     constexpr long usualLongest = 255;
-    const long longest = directory >= 0 ? fpathconf(directory, _PC_NAME_MAX) : -1;
+    const long longest = directory.descriptor >= 0 ? fpathconf(directory.descriptor, _PC_NAME_MAX) : -1;
     return static_cast<std::size_t>(longest > 0 ? longest : usualLongest);
 }
 
-std::string pathFoundNow(int directory, int descriptor, const char* name, const std::string& path) {
+std::string pathFoundNow(const HeldDirectory& directory, int descriptor, const char* name, const std::string& path) {
     struct stat file, entry;
     if (fstat(descriptor, &file) != 0) return path;
     if (lstat(path.c_str(), &entry) == 0 && identityOf(entry) == identityOf(file)) return path;
     // Moved, or its path now leads elsewhere: where the system says it is.
-    std::string now = directoryPathNow(directory);
+    std::string now = directoryPathNow(directory.descriptor);
     if (now.empty()) return path;
     if (now.back() != '/') now += '/';
     return now + name;

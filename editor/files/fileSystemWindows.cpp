@@ -119,20 +119,13 @@ FileIdentity identityOf(int descriptor) {
             static_cast<std::uint32_t>(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)};
 }
 
-HANDLE handleOf(int descriptor) { return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)); }
-
-// The path of name in a directory held open, in the long form; empty when the system does
-// not give the directory's path.
-std::wstring pathIn(int directory, const char* name) {
-    const HANDLE handle = handleOf(directory);
-    const DWORD room = GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (room == 0) return {};
-    std::wstring path(room, L'\0');
-    const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), room, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0 || length >= room) return {};
-    path.resize(length);
-    if (path.back() != L'\\') path += L'\\';
-    return path + wideFrom(utf16FromUtf8(name));
+// The path of name in a directory held open, as the wide calls take it.
+std::wstring pathIn(const HeldDirectory& directory, const char* name) {
+    std::string path(directory.path);
+    if (!path.empty() && windowsPaths.separators.find(path.back()) == std::string_view::npos) {
+        path += windowsPaths.joiner;
+    }
+    return systemPath((path + name).c_str());
 }
 
 } // namespace
@@ -203,11 +196,11 @@ bool nameTaken(const char* path) {
     return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
-// Held without leave to delete it: while it is open, neither it nor a folder above it can
-// be removed or renamed, so every name made by its path is made in it. Who may write it is
-// in its access list, which is not read here: every directory counts as one where others
-// may make names, so rescue names always carry a random part, and as one where they may
-// not take the user's files, which the rescue file's own access list keeps to the user
+// Held without leave to delete it: while it is open, it can be neither removed nor
+// renamed, so every name made by its path is made in it. Who may write it is in its
+// access list, which is not read here: every directory counts as one where others may
+// make names, so rescue names always carry a random part, and as one where they may not
+// take the user's files, which the rescue file's own access list keeps to the user
 // (unless the directory's list lets others delete whatever is in it).
 int openDirectory(const char* directory, DirectoryFacts& facts) {
     const HANDLE handle =
@@ -228,7 +221,7 @@ int openDirectory(const char* directory, DirectoryFacts& facts) {
 }
 
 // Every file is made under a name.
-int createNamelessFile(int) {
+int createNamelessFile(const HeldDirectory&) {
     errno = EOPNOTSUPP;
     return -1;
 }
@@ -237,20 +230,15 @@ int createNamelessFile(int) {
 // open it is in the access list it is created with. CREATE_NEW never opens what is there.
 // Others may not open it at all; leave to delete it is shared so that its own name can be
 // given while it is open, which the access list keeps to the user.
-int createPrivateFile(int directory, const char* name) {
+int createPrivateFile(const HeldDirectory& directory, const char* name) {
     OwnerOnlyAccess access;
     if (!makeOwnerOnly(access)) {
         errno = errorNumberOf(GetLastError());
         return -1;
     }
-    const std::wstring path = pathIn(directory, name);
-    if (path.empty()) {
-        errno = errorNumberOf(GetLastError());
-        return -1;
-    }
     SECURITY_ATTRIBUTES attributes{sizeof attributes, &access.descriptor, FALSE};
-    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, &attributes, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(pathIn(directory, name).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, &attributes,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = errorNumberOf(GetLastError());
         return -1;
@@ -261,34 +249,32 @@ int createPrivateFile(int directory, const char* name) {
 }
 
 // A move within a volume without MOVEFILE_REPLACE_EXISTING never replaces what is there.
-bool nameFile(int, int directory, const char* passingName, const char* name) {
-    const std::wstring from = passingName != nullptr ? pathIn(directory, passingName) : std::wstring();
-    const std::wstring to = pathIn(directory, name);
-    if (from.empty() || to.empty()) {
+bool nameFile(int, const HeldDirectory& directory, const char* passingName, const char* name) {
+    if (passingName == nullptr) {
         errno = EINVAL;
         return false;
     }
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0) return true;
+    if (MoveFileExW(pathIn(directory, passingName).c_str(), pathIn(directory, name).c_str(), MOVEFILE_WRITE_THROUGH) !=
+        0) {
+        return true;
+    }
     errno = errorNumberOf(GetLastError());
     return false;
 }
 
-void removeFile(int directory, const char* name) {
-    const std::wstring path = pathIn(directory, name);
-    if (!path.empty()) _wunlink(path.c_str());
-}
+void removeFile(const HeldDirectory& directory, const char* name) { _wunlink(pathIn(directory, name).c_str()); }
 
 // The move above is written through, names and all.
-void syncDirectory(int) {}
+void syncDirectory(const HeldDirectory&) {}
 
 // NTFS and FAT alike.
-std::size_t longestName(int) {
+std::size_t longestName(const HeldDirectory&) {
     constexpr std::size_t longestWindowsName = 255;
     return longestWindowsName;
 }
 
 // The directory is held so that it cannot be moved: the path made for the file leads to it.
-std::string pathFoundNow(int, int, const char*, const std::string& path) { return path; }
+std::string pathFoundNow(const HeldDirectory&, int, const char*, const std::string& path) { return path; }
 
 const char* homeDirectory() {
     static std::string home;

@@ -88,7 +88,7 @@ std::string directoryPrefix(std::string_view path, std::string_view directory, c
 // One place rescue files may go: the directory, held open, and what is known of it.
 struct Place {
     std::string_view fallback; // empty: beside the file
-    int directory;             // every name is made through it
+    HeldDirectory directory;   // every name is made through it
     std::size_t longestName;
     const PathRules& rules;
 };
@@ -197,7 +197,8 @@ RescueResult keepEdits(const EditedFile& file, const std::vector<std::string>& f
         DirectoryFacts facts;
         const OpenDescriptor held(openDirectory(directory.c_str(), facts));
         const int openError = errno;
-        const Place place{fallback, held.get(), longestName(held.get()), rules};
+        const HeldDirectory directoryHeld{held.get(), directory};
+        const Place place{fallback, directoryHeld, longestName(directoryHeld), rules};
         // The name it would have where only the user may write: what a refusal names.
         const std::string usualName =
             quotedName(pathOf(file, place, nameIn(file, place, rescueTail(0))), Quoting::whenNeeded);
@@ -209,6 +210,9 @@ RescueResult keepEdits(const EditedFile& file, const std::vector<std::string>& f
             why = directoryReplaced;
         } else if (facts.othersMayTake) {
             why = othersMayTake;
+            // The user would look beside the file first, and find nothing there for a reason
+            // only the permissions tell.
+            if (fallback.empty()) result.notBeside = why;
         } else if (std::string kept = keepIn(file, place, facts.othersMayName); !kept.empty()) {
             result.kept = true;
             result.path = std::move(kept);
@@ -217,7 +221,6 @@ RescueResult keepEdits(const EditedFile& file, const std::vector<std::string>& f
         } else {
             why = std::strerror(errno);
         }
-        if (fallback.empty()) result.notBeside = why;
         result.reason.assign(usualName).append(": ").append(why);
     }
     return result;

@@ -43,7 +43,7 @@ struct RescueResult {
     bool kept = false;
     std::string path;      // where the edits are, when kept: where the file is found now
     std::string reason;    // why they are not, naming the last place tried, otherwise
-    std::string notBeside; // why not beside the file, when kept elsewhere
+    std::string notBeside; // when other users could have taken it from beside the file, that
 };
 
 // Writes all of file's bytes to a new file that only its owner may read and write, forced

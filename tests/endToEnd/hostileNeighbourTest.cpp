@@ -162,14 +162,13 @@ TEST_F(HostileNeighbour, ASaveWritesOnlyTheFileRootLoadedAndNeverMakesTheNeighbo
     // Never beside the file: the neighbour could take the rescue from their own directory.
     enum class Outcome { saved, keptAtHome };
     const std::string othersMayTake = "Other users may remove files in its directory";
-    const std::string replaced = "Its directory was replaced since the file was loaded";
     const struct {
         const char* what;
         mode_t mode; // of the file as the neighbour left it for root to load
         std::function<void()> neighbourDoes;
         Outcome outcome;
         std::function<void()> checkAfter;
-        std::string notBeside = {}; // why not, as the line below the rescue's says
+        std::string notBeside = {}; // why not beside the file, as the line below the rescue's says
     } cases[] = {
         {"deletes a set-user-ID, set-group-ID program", 07755, [&] { fs::remove(path); }, Outcome::saved,
          [&] {
@@ -216,7 +215,7 @@ TEST_F(HostileNeighbour, ASaveWritesOnlyTheFileRootLoadedAndNeverMakesTheNeighbo
              fs::create_directory_symlink(rootDirectory, directory);
          },
          Outcome::keptAtHome,
-         [&] { EXPECT_TRUE(fs::is_empty(rootDirectory)) << "a file was made in root's directory"; }, replaced},
+         [&] { EXPECT_TRUE(fs::is_empty(rootDirectory)) << "a file was made in root's directory"; }},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
@@ -242,7 +241,11 @@ TEST_F(HostileNeighbour, ASaveWritesOnlyTheFileRootLoadedAndNeverMakesTheNeighbo
             EXPECT_EQ(*rescue, fallbacks.home() / "fw.bin.hexpage-rescue");
             EXPECT_TRUE(rescueHolds(*rescue, edited));
             EXPECT_EQ(ownerOf(*rescue).uid, 0u);
-            EXPECT_TRUE(textAt(*session, 23, 1, "Not beside the file: " + row.notBeside));
+            if (row.notBeside.empty()) {
+                EXPECT_FALSE(session->line(23).starts_with("Not beside")) << session->line(23);
+            } else {
+                EXPECT_TRUE(textAt(*session, 23, 1, "Not beside the file: " + row.notBeside));
+            }
             EXPECT_EQ(rescuesIn(directory), std::vector<std::string>{});
         }
         row.checkAfter();
@@ -393,10 +396,11 @@ TEST_F(HostileNeighbour, ADirectorySwappedForALinkInALoopNeverSendsTheRescueElse
                 EXPECT_TRUE(rescue->parent_path() == directory || rescue->parent_path() == link) << *rescue;
                 ++beside;
             } else {
-                // Found in place of the directory, the link is refused; the directory, when it
-                // is the neighbour's.
+                // Found in place of the directory, the link is refused as another directory,
+                // which goes unsaid; the directory, when it is the neighbour's, for what the
+                // line below says.
                 const std::string notBeside = session->line(23);
-                EXPECT_TRUE(notBeside == "Not beside the file: Its directory was replaced since the file was loaded" ||
+                EXPECT_TRUE(!notBeside.starts_with("Not beside") ||
                             (row.neighboursDirectory &&
                              notBeside == "Not beside the file: Other users may remove files in its directory"))
                     << notBeside;

@@ -388,7 +388,7 @@ TEST(KeepEdits, ADirectorySwappedForALinkNeverTakesTheRescueElsewhere) {
         const std::string name = named.filename().string();
         EXPECT_TRUE(fs::is_empty(rootOnly)) << "round " << round << ": a rescue in root's other directory";
         if (named.parent_path() == fallback) {
-            EXPECT_EQ(result.notBeside, "Its directory was replaced since the file was loaded");
+            EXPECT_EQ(result.notBeside, "") << "the link was refused as another directory";
             EXPECT_EQ(contentsOf(named), bytes);
             fs::remove(named);
             continue;
@@ -440,15 +440,15 @@ TEST(PathFoundNow, NamesTheFileWhereItsDirectoryIsNow) {
         const fs::path directory = top.path() / "d";
         fs::create_directory(directory);
         DirectoryFacts facts;
-        const int held = openDirectory(directory.c_str(), facts);
-        ASSERT_GE(held, 0);
+        const HeldDirectory held{openDirectory(directory.c_str(), facts), directory.c_str()};
+        ASSERT_GE(held.descriptor, 0);
         const int file = createPrivateFile(held, "f.rescue");
         ASSERT_GE(file, 0);
         row.meanwhile(directory, top.path());
         EXPECT_EQ(pathFoundNow(held, file, "f.rescue", (directory / "f.rescue").string()),
                   row.expected(directory, top.path()).string());
         closeFile(file);
-        closeFile(held);
+        closeFile(held.descriptor);
     }
 }
 

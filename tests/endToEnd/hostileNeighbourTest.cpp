@@ -304,23 +304,29 @@ int swapRounds(int usual) {
     return rounds != nullptr && std::atoi(rounds) > 0 ? std::atoi(rounds) : usual;
 }
 
-// The neighbour swapping two names in a directory of theirs, over and over as fast as the
-// system allows, until this goes.
-class Swapper {
+// The neighbour doing a step, over and over as fast as the system allows, in a process of
+// their own, until this goes.
+class NeighbourLoop {
 public:
-    Swapper(const Owner& neighbour, const fs::path& first, const fs::path& second) {
+    NeighbourLoop(const Owner& neighbour, const std::function<void()>& step) {
         child_ = fork();
         if (child_ != 0) return;
         if (setgroups(0, nullptr) != 0 || setgid(neighbour.gid) != 0 || setuid(neighbour.uid) != 0) _exit(2);
-        for (;;) renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE);
+        for (;;) {
+            try {
+                step();
+            } catch (...) {
+                // A file that went meanwhile: the next round tries again.
+            }
+        }
     }
-    ~Swapper() {
+    ~NeighbourLoop() {
         if (child_ <= 0) return;
         kill(child_, SIGKILL);
         waitpid(child_, nullptr, 0);
     }
-    Swapper(const Swapper&) = delete;
-    Swapper& operator=(const Swapper&) = delete;
+    NeighbourLoop(const NeighbourLoop&) = delete;
+    NeighbourLoop& operator=(const NeighbourLoop&) = delete;
 
 private:
     pid_t child_ = -1;
@@ -383,7 +389,9 @@ TEST_F(HostileNeighbour, ADirectorySwappedForALinkInALoopNeverSendsTheRescueElse
             }
             std::optional<fs::path> rescue;
             {
-                const Swapper swapper(neighbour, directory, link);
+                const NeighbourLoop swapper(neighbour, [&] {
+                    renameat2(AT_FDCWD, directory.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+                });
                 row.ending(*session);
                 ASSERT_SCREEN(*session, exitStatusIs(*session, row.status));
                 rescue = rescueShown(*session);
@@ -410,5 +418,42 @@ TEST_F(HostileNeighbour, ADirectorySwappedForALinkInALoopNeverSendsTheRescueElse
             EXPECT_EQ(ownerOf(kept).uid, 0u);
         }
         std::cout << row.what << ": " << beside << " of " << rounds << " rescues beside the file\n";
+    }
+}
+
+// While root keeps its edits, the neighbour takes every file of root's that shows in their
+// directory away, puts one of their own under its name, and removes whatever of root's is
+// left there. None of it reaches the rescue: it is never made where the neighbour may
+// take it, and what is told holds root's whole buffer.
+TEST_F(HostileNeighbour, APartialFileSwappedOrARescueRemovedCannotTakeTheEdits) {
+    const OwnRescueDirectories fallbacks;
+    const auto session = openEdited();
+    ASSERT_TRUE(asNeighbour([&] {
+        std::ofstream(directory / "other") << "the neighbour's";
+        fs::rename(directory / "other", path);
+    }));
+    {
+        int taken = 0;
+        const NeighbourLoop neighbourTakes(neighbour, [&] {
+            for (const auto& entry : fs::directory_iterator(directory)) {
+                const fs::path name = entry.path();
+                if (name.filename().string().starts_with("taken-") || ownerOf(name).uid == neighbour.uid) continue;
+                fs::rename(name, directory / ("taken-" + std::to_string(taken++)));
+                std::ofstream(name) << "the neighbour's 26 bytes..";
+                fs::remove(directory / ("taken-" + std::to_string(taken - 1)));
+            }
+        });
+        session->send("s");
+        ASSERT_SCREEN(*session, exitStatusIs(*session, 1));
+    }
+    EXPECT_TRUE(textAt(*session, 21, 3, "Error while writing to file"));
+    const std::optional<fs::path> rescue = rescueShown(*session);
+    ASSERT_TRUE(rescue) << session->dump();
+    EXPECT_EQ(*rescue, fallbacks.home() / "fw.bin.hexpage-rescue");
+    EXPECT_TRUE(rescueHolds(*rescue, edited));
+    EXPECT_EQ(ownerOf(*rescue).uid, 0u);
+    EXPECT_TRUE(textAt(*session, 23, 1, "Not beside the file: Other users may remove files in its directory"));
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        EXPECT_EQ(ownerOf(entry.path()).uid, neighbour.uid) << entry.path() << " is root's, in the neighbour's hands";
     }
 }

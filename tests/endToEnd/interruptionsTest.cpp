@@ -430,7 +430,8 @@ struct JobShell {
             session,
             [&] {
                 const auto [column, line] = session.cursor();
-                return testing::AssertionResult(session.line(line) == "$" && column == 3);
+                const std::string text = session.line(line);
+                return testing::AssertionResult(text.ends_with("$") && column == static_cast<int>(text.size()) + 2);
             },
             "the shell's prompt", caller);
     }
@@ -528,6 +529,66 @@ TEST(Interruptions, AnEndingSignalEndsABackgroundJobAtOnce) {
         } else {
             EXPECT_EQ(rescuesIn(file.directory()), std::vector<std::string>{});
         }
+        shell.run("exit");
+    }
+}
+
+// A background job brought to the foreground takes the terminal: its whole screen drawn,
+// its modes, the prompt it was at; and at the end the shell has its own modes back.
+TEST(Interruptions, ABackgroundJobBroughtToTheForegroundTakesTheTerminal) {
+    const std::string original = fileOf(300);
+    const std::string program = HEXPAGE_BINARY;
+    const struct {
+        const char* what;
+        std::function<void(JobShell&, const TempFile&)> intoTheBackground;
+        std::function<void(TerminalSession&)> inTheForeground;
+        std::string saved;
+    } cases[] = {
+        {"started in the background",
+         [&](JobShell& shell, const TempFile& file) {
+             shell.run(program + " " + file.path().string() + " &");
+             shell.waitUntilHexpageStops();
+         },
+         [](TerminalSession& screen) {
+             requireFirstScreen(screen);
+             EXPECT_TRUE(frameInPlace(screen));
+             screen.send(right);
+             ASSERT_SCREEN(screen, allOf(highlightAt(screen, 0, 1), rawModes(screen)));
+             enterValue(screen, "41");
+             EXPECT_TRUE(cellShows(screen, 0, 1, "41"));
+         },
+         withByte(original, 1, 0x41)},
+        {"sent on in the background from the prompt",
+         [&](JobShell& shell, const TempFile& file) {
+             shell.editAtThePrompt(program, file);
+             shell.session.send("\x1a");
+             shell.waitUntilHexpageStops();
+             shell.waitForPrompt();
+             shell.run("bg");
+             shell.waitForPrompt();
+             shell.waitUntilHexpageStops();
+         },
+         [](TerminalSession& screen) {
+             ASSERT_SCREEN(screen, allOf(promptShown(screen), frameInPlace(screen), promptModes(screen)));
+             screen.send("42\r");
+             ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 0, "42"), turnDone(screen), rawModes(screen)));
+         },
+         withByte(original, 0, 0x42)},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        TempFile file(original);
+        JobShell shell;
+        const termios atThePrompt = shell.session.terminalModes();
+        row.intoTheBackground(shell, file);
+        shell.run("fg");
+        row.inTheForeground(shell.session);
+        shell.session.send("s" + esc);
+        shell.waitForPrompt();
+        EXPECT_TRUE(fileHolds(file, row.saved));
+        const termios after = shell.session.terminalModes();
+        EXPECT_EQ(after.c_lflag, atThePrompt.c_lflag) << "the shell's modes changed";
+        EXPECT_EQ(after.c_iflag, atThePrompt.c_iflag) << "the shell's modes changed";
         shell.run("exit");
     }
 }

@@ -30,11 +30,11 @@ bool roomToWrite(int fd) {
 
 // Sends all bytes through fd, in as few writes as it takes. A descriptor that does not
 // block says when it is full; one that does is asked for room before each write, so that
-// the program never waits inside a write where an ending signal could not reach it (for
-// all but a write larger than the room a pipe said it had).
-// Before the terminal is open nothing is caught, and a write waits as any program's does.
-// Nothing is written to a terminal while the program is a background job: it waits to be
-// brought to the foreground, and once it is to end, drops what is left.
+// the program never waits inside a write where an ending signal could not reach it (but
+// for a write larger than the room a pipe said it had). Before the terminal is open
+// nothing is caught, and a write waits as any program's does. Nothing is written to a
+// terminal while the program is a background job: it waits to be brought to the
+// foreground, and once it is to end, drops what is left.
 void sendThrough(int fd, std::string_view bytes) {
     const bool waits = terminalDescriptor() >= 0 && writesWait(fd);
     const bool terminal = isatty(fd) != 0;

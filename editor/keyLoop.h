@@ -2,6 +2,7 @@
 // turning pages, entering values and saving.
 #pragma once
 
+#include "console/terminal/terminal.h"
 #include "editor/files/fileBuffer.h"
 
 #include <cstdint>
@@ -14,9 +15,9 @@ struct LoopEnd {
 };
 
 // Runs until Esc, a failed save, or the terminal going away or a signal ending key input.
-// The first page must be on screen with its first cell highlighted. Value entry changes
-// the file's bytes; a successful save marks them as saved.
-LoopEnd keyLoop(EditedFile& file, std::int32_t pages);
+// The first page must be drawn with its first cell highlighted. Value entry changes the
+// file's bytes; a successful save marks them as saved.
+LoopEnd keyLoop(Terminal& terminal, EditedFile& file, std::int32_t pages);
 
 // The number of pages that fileSize bytes fill, a partial page counting as one.
 std::int32_t pageCount(std::int32_t fileSize);

@@ -9,6 +9,7 @@
 #include "console/terminal/terminal.h"
 #include "editor/arguments.h"
 #include "editor/commandLine.h"
+#include "editor/cursorModel.h"
 #include "editor/diagnostic.h"
 #include "editor/files/fileBuffer.h"
 #include "editor/files/fileSystem.h"
@@ -30,8 +31,7 @@ constexpr const char* noOutputTerminalMessage = "hexpage needs a terminal on sta
 bool endsLine(std::string_view text) { return !text.empty() && text.back() == '\n'; }
 
 int fail(std::string_view message, int status) {
-    terminalWrite(message);
-    terminalFlush();
+    sendToTerminal(message);
     return status;
 }
 
@@ -43,21 +43,21 @@ void tellWhy(const char* path, const Failure& failure, bool outputEndedLine) {
 
 // The terminal cannot show the screen: it gets its modes back before the message that
 // says why, so that the message reads as any other line.
-int refuseTerminal(std::string_view message) {
-    terminalRestore();
+int refuseTerminal(Terminal& terminal, std::string_view message) {
+    terminalRestore(terminal);
     return fail(message, 1);
 }
 
 // The edits would be lost with the process: they go to a rescue file, and the line after
 // whatever stands on the input line says where, or why they could not be kept.
-void rescueEdits(const EditedFile& file, std::string_view message) {
+void rescueEdits(ScreenModel& screen, const EditedFile& file, std::string_view message) {
     const char* home = homeDirectory();
     const RescueResult rescue = keepEdits(file, {home != nullptr ? home : "", temporaryDirectory()});
-    if (!endsLine(message)) terminalWrite("\n");
+    if (!endsLine(message)) writeText(screen, "\n");
     if (rescue.kept) {
-        terminalWrite("Edits kept in " + quotedName(rescue.path, Quoting::whenNeeded) + "\n");
+        writeText(screen, "Edits kept in " + quotedName(rescue.path, Quoting::whenNeeded) + "\n");
     } else {
-        terminalWrite("Edits not kept: " + rescue.reason + "\n");
+        writeText(screen, "Edits not kept: " + rescue.reason + "\n");
     }
 }
 
@@ -77,39 +77,41 @@ int main(int argc, char** argv) {
         tellWhy(path, loaded.failure, endsLine(message));
         return 1;
     }
-    if (!terminalOpen()) return fail(noTerminalMessage, 1);
+    Terminal terminal;
+    if (!terminalOpen(terminal)) return fail(noTerminalMessage, 1);
     // Drawn into a file, the screen would be invisible while s still saved. The file may
     // be read only later, so the terminal is told as well.
     if (!outputIsTerminal()) {
         if (!standardErrorSharesOutput()) writeDiagnostic(noOutputTerminalMessage);
-        return refuseTerminal(noOutputTerminalMessage);
+        return refuseTerminal(terminal, noOutputTerminalMessage);
     }
     // Rows would wrap and the prompt land in the grid.
     if (const TerminalSize size = terminalSize(); !screenFits(size.columns, size.lines)) {
-        return refuseTerminal(sizeNeededMessage() + "\n");
+        return refuseTerminal(terminal, sizeNeededMessage() + "\n");
     }
 
-    screenInit();
-    printPage(0, file.fileBuffer.get(), file.fileSize);
-    setCursor(0, 0, 0, file.fileBuffer.get(), file.fileSize);
+    ScreenModel& screen = terminal.screen;
+    drawScreen(terminal, file, CursorModel{});
     const std::int32_t pages = pageCount(file.fileSize);
     // With no positioning of its own it lands where the first highlight left the cursor,
     // right behind the first cell, and stands there until that part of the page is drawn
     // again.
-    terminalPrintf("pt: %d\n", pages);
+    writeText(screen, "pt: ");
+    printNumber(screen, pages);
+    writeText(screen, "\n");
 
-    const LoopEnd end = keyLoop(file, pages);
-    terminalWrite(end.message);
+    const LoopEnd end = keyLoop(terminal, file, pages);
+    writeText(screen, end.message);
     // The modes come back before the edits are kept, which may take seconds: a kill
     // meanwhile leaves a usable terminal.
-    terminalRestore();
+    terminalRestore(terminal);
     bool outputEndedLine = endsLine(end.message);
     // Esc is the one end the user chose knowing the edits were not saved: they go with it.
     if (end.status != 0 && file.unsavedEdits) {
-        rescueEdits(file, end.message);
+        rescueEdits(screen, file, end.message);
         outputEndedLine = true;
     }
-    terminalFlush();
+    terminalFlush(terminal);
     if (!end.message.empty()) tellWhy(file.path, end.failure, outputEndedLine);
     if (const int signal = endingSignal()) endBySignal(signal);
     return end.status;

@@ -1,11 +1,26 @@
-// The POSIX backend's way out: the collected output (see output.cpp) written to the
-// screen's descriptor (see descriptors.cpp).
+// The POSIX backend's way out: frames of escape sequences (see frameSequences), each in one
+// write to the screen's descriptor (see descriptors.cpp); and text sent as it is.
 
+#include "console/terminal/terminal.h"
+
+#include "console/terminal/frameSequences.h"
 #include "console/terminal/posix/posix.h"
 
 #include <cerrno>
 
 #include <unistd.h>
+
+namespace {
+
+void sendFrame(Terminal& terminal, ColorsAfter colorsAfter) {
+    if (!frameDiffers(terminal.screen, terminal.sent, colorsAfter)) return;
+    std::string& bytes = terminal.backend.frame;
+    bytes.clear();
+    appendFrame(terminal.screen, terminal.sent, colorsAfter, bytes);
+    sendToTerminal(bytes);
+}
+
+} // namespace
 
 void sendToTerminal(std::string_view bytes) {
     const int fd = outputDescriptor();
@@ -28,3 +43,10 @@ void sendToTerminal(std::string_view bytes) {
         }
     }
 }
+
+void terminalFlush(Terminal& terminal) { sendFrame(terminal, ColorsAfter::asLeft); }
+
+void flushLastFrame(Terminal& terminal) { sendFrame(terminal, ColorsAfter::inForce); }
+
+// Any terminal emulator may lack back-colour erase.
+bool eraseUsesSelectedColors() { return false; }

@@ -7,8 +7,15 @@
 #pragma once
 
 #include "console/terminal/lineEditor.h"
+#include "console/terminal/terminal.h"
 
 #include <poll.h>
+
+// ---- Output --------------------------------------------------------------------------
+
+// Sends the last frame, with the colours in force: the terminal's own, for what comes
+// after the program.
+void flushLastFrame(Terminal& terminal);
 
 // ---- Descriptors ----------------------------------------------------------------------
 

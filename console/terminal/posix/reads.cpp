@@ -5,11 +5,10 @@
 //
 // What the terminal has queued is read at once, in one call, into one queue here, and
 // both reads take their bytes from it: a burst of keys costs one read, not one a key, and
-// a key that is queued never waits. Pending output is sent only when a read is about to
-// wait (or once 64 KiB are pending), so that a burst of keys ends in one write of the
-// last screen. A lone Esc is known only once the queue is empty and the Esc wait has
-// passed with nothing more: whatever is typed after the Esc that ends the program is
-// still the terminal's, for the shell.
+// a key that is queued never waits. The screen is sent only when a read is about to
+// wait, so that a burst of keys ends in one frame of the last screen. A lone Esc is known only once the queue is empty
+// and the Esc wait has passed with nothing more: whatever is typed after the Esc that ends the program is still the
+// terminal's, for the shell.
 //
 // When standard input is the terminal itself, the token read takes its bytes from the
 // same queue, through the same decoder and the same wait, and edits the line (see
@@ -70,7 +69,7 @@ Refill refill() {
 } // namespace
 
 // The next whole key from the terminal, as the decoder delivers it.
-KeyRead readKey(KeyBytes& key) {
+KeyRead readKey(Terminal& terminal, KeyBytes& key) {
     for (;;) {
         // A signal or a resize that came behind a queue of keys acts before the next of them.
         if (endingRequested()) return KeyRead::ended;
@@ -83,7 +82,7 @@ KeyRead readKey(KeyBytes& key) {
         } else if (refilled == Refill::none) {
             // Nothing left to act on: the screen so far is what the person sees while
             // the read waits.
-            terminalFlush();
+            terminalFlush(terminal);
             pollfd request{terminalDescriptor(), POLLIN, 0};
             const int milliseconds = decoderAwaitsPause(keyDecoder) ? escapeWaitMilliseconds : -1;
             const Wait wait = waitFor(&request, 1, milliseconds, Redraw::endsWait);
@@ -110,9 +109,9 @@ enum class Watch { input, left, redraw };
 // Esc or Ctrl-D there leaves the prompt, and Ctrl-C and the other signal keys act as at
 // any prompt, since its modes have them on. Any other key typed meanwhile is dropped, so
 // that nothing acts on the screen unseen once the value comes; keys queued before the
-// wait stay for the key loop. Pending output is sent first, so the prompt shows.
-Watch waitWatchingTheTerminal() {
-    terminalFlush();
+// wait stay for the key loop. The screen is sent first, so the prompt shows.
+Watch waitWatchingTheTerminal(Terminal& terminal) {
+    terminalFlush(terminal);
     KeyDecoder watched;
     for (;;) {
         pollfd requests[] = {{STDIN_FILENO, POLLIN, 0}, {terminalDescriptor(), POLLIN, 0}};
@@ -137,14 +136,14 @@ Watch waitWatchingTheTerminal() {
 
 // Standard input when it is not the terminal: a file, a pipe, another terminal. No line is
 // edited here.
-Supplied readRedirectedInput(LineEditor&, unsigned char* bytes, std::size_t capacity) {
+Supplied readRedirectedInput(Terminal& terminal, LineEditor&, unsigned char* bytes, std::size_t capacity) {
     // Input at hand is taken without sending the screen first.
     pollfd request{STDIN_FILENO, POLLIN, 0};
     const Wait wait = waitFor(&request, 1, 0, Redraw::endsWait);
     if (wait == Wait::ending) return {Supply::left, 0};
     if (wait == Wait::redraw) return {Supply::redraw, 0};
     if (wait == Wait::timedOut) {
-        const Watch watch = waitWatchingTheTerminal();
+        const Watch watch = waitWatchingTheTerminal(terminal);
         if (watch == Watch::left) return {Supply::left, 0};
         if (watch == Watch::redraw) return {Supply::redraw, 0};
     }
@@ -158,13 +157,13 @@ Supplied readRedirectedInput(LineEditor&, unsigned char* bytes, std::size_t capa
 
 } // namespace
 
-TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity) {
+TokenRead readToken(Terminal& terminal, PromptInput& prompt, char* text, std::size_t capacity) {
     // Our modes before the prompt shows, so that what is typed once it is seen is echoed.
     enterTokenModes();
     prompt.line.keys = lineEditingKeys();
     const InputSupply supply = standardInputIsTheTerminal() ? readEditedLine : readRedirectedInput;
 
-    const TokenRead read = scanToken(tokenInput, prompt, supply, text, capacity);
+    const TokenRead read = scanToken(terminal, tokenInput, prompt, supply, text, capacity);
 
     leaveTokenModes();
     // A token cut off by a signal is not a token: nothing typed so far may be stored.

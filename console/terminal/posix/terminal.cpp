@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-bool terminalOpen() {
+bool terminalOpen(Terminal&) {
     if (!openTerminalDescriptors()) return false;
     if (!takeTerminalModes()) {
         closeTerminalDescriptors();
@@ -20,8 +20,8 @@ bool terminalOpen() {
 
 bool outputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
-void terminalRestore() {
-    terminalDefaultColors();
-    terminalFlush();
+void terminalRestore(Terminal& terminal) {
+    selectColors(terminal.screen, ownColors);
+    flushLastFrame(terminal);
     handModesBack();
 }

@@ -12,6 +12,7 @@
 
 #include "console/terminal/consoleCells.h"
 #include "console/terminal/consoleSequences.h"
+#include "console/terminal/frameSequences.h"
 #include "console/terminal/windows/windows.h"
 
 #include <string>
@@ -140,10 +141,19 @@ void drawOnConsole(std::string_view text) {
 
 } // namespace
 
+void sendFrame(Terminal& terminal, ColorsAfter colorsAfter) {
+    if (!drawsOnConsole() || !frameDiffers(terminal.screen, terminal.sent, colorsAfter)) return;
+    std::string bytes;
+    appendFrame(terminal.screen, terminal.sent, colorsAfter, bytes);
+    drawOnConsole(bytes);
+}
+
+void terminalFlush(Terminal& terminal) { sendFrame(terminal, ColorsAfter::asLeft); }
+
 void sendToTerminal(std::string_view bytes) {
     if (bytes.empty()) return;
     if (drawsOnConsole()) {
-        drawOnConsole(bytes);
+        writeConsoleText(bytes);
         return;
     }
     const HANDLE standardOutput = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -151,4 +161,4 @@ void sendToTerminal(std::string_view bytes) {
 }
 
 // The console's clear fills every cell's colours itself.
-TerminalSize sizeToPaintOnClear() { return {}; }
+bool eraseUsesSelectedColors() { return true; }

@@ -6,7 +6,7 @@
 
 #include "console/terminal/windows/windows.h"
 
-bool terminalOpen() {
+bool terminalOpen(Terminal&) {
     if (!openConsole()) return false;
     catchControlEvents();
     enterKeyModes();
@@ -16,9 +16,9 @@ bool terminalOpen() {
 
 bool outputIsTerminal() { return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
-void terminalRestore() {
-    terminalDefaultColors();
-    terminalFlush();
+void terminalRestore(Terminal& terminal) {
+    selectColors(terminal.screen, ownColors);
+    sendFrame(terminal, ColorsAfter::inForce);
     handConsoleBack();
 }
 

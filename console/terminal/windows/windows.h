@@ -5,6 +5,9 @@
 // includes this.
 #pragma once
 
+#include "console/terminal/frameSequences.h"
+#include "console/terminal/terminal.h"
+
 #include <cstdint>
 
 #include <windows.h>
@@ -49,6 +52,12 @@ bool endingRequested();
 // ReadFile on a file or pipe that cannot be waited on, given up when a control event asks
 // the program to end, before the read or during it; false then, and when the read fails.
 bool readCancellably(HANDLE file, unsigned char* bytes, DWORD capacity, DWORD& count);
+
+// ---- Output ---------------------------------------------------------------------------
+
+// Draws what differs between terminal.screen and what the console shows, with the colours
+// left as given (see frameSequences).
+void sendFrame(Terminal& terminal, ColorsAfter colorsAfter);
 
 // ---- Reads ------------------------------------------------------------------------------
 

@@ -73,7 +73,9 @@ bool outputIsTerminal();
 
 // Gives the terminal back the input modes it had before terminalOpen, after sending the
 // screen as drawn and its own colours for whatever comes after it (the screen stays as
-// drawn). Safe to call more than once, and when terminalOpen failed.
+// drawn), and after taking the answer to any question still out (see framePacing), which
+// would otherwise reach whatever reads the terminal next. Safe to call more than once,
+// and when terminalOpen failed. Whatever is drawn after it is flushed as it is.
 void terminalRestore(Terminal& terminal);
 
 // What readKeyByte gives besides a byte of the key stream.

@@ -194,7 +194,11 @@ TEST(Interruptions, AnEndingSignalActsDespiteQueuedInput) {
 // back at once, and the edits are kept.
 TEST(Interruptions, AnEndingSignalActsWhileTheTerminalTakesNoOutput) {
     const std::string original = fileOf(10 * 128);
-    Hexpage run(original);
+    // A terminal that answered would hold each frame until it had read the last, and the
+    // program would never wait for room: this one sends frames as they come.
+    SessionOptions options;
+    options.answersQueries = false;
+    Hexpage run(original, options);
     TerminalSession& screen = run.session;
     editFirstCell(screen, "ee");
 

@@ -5,9 +5,12 @@
 //
 // What the terminal has queued is read at once, in one call, into one queue here, and
 // both reads take their bytes from it: a burst of keys costs one read, not one a key, and
-// a key that is queued never waits. The screen is sent only when a read is about to
-// wait, so that a burst of keys ends in one frame of the last screen. A lone Esc is known only once the queue is empty
-// and the Esc wait has passed with nothing more: whatever is typed after the Esc that ends the program is still the
+// a key that is queued never waits. The screen is sent only when a read is about to wait,
+// so that a burst of keys ends in one frame of the last screen, and then only once the
+// terminal has read the frame before, where it answers the question sent after it (see
+// framePacing): the decoder takes every answer, a late one too, and none is ever a key.
+// A lone Esc is known only once the queue is empty and the Esc wait has passed with
+// nothing more: whatever is typed after the Esc that ends the program is still the
 // terminal's, for the shell.
 //
 // When standard input is the terminal itself, the token read takes its bytes from the
@@ -22,6 +25,7 @@
 #include "console/terminal/posix/posix.h"
 #include "console/terminal/tokenScanner.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <unistd.h>
@@ -66,6 +70,33 @@ Refill refill() {
     }
 }
 
+// How long the program, at its end, waits for the answer to a question still out, which
+// would otherwise reach whatever reads the terminal next.
+constexpr std::int64_t lastAnswerMilliseconds = 250;
+
+// The byte fed to decoder, and an answer it completes taken.
+KeyBytes decodeTyped(Terminal& terminal, KeyDecoder& decoder, unsigned char byte) {
+    const KeyBytes key = decodeByte(decoder, byte);
+    if (decoder.positionReported) {
+        decoder.positionReported = false;
+        takeAnswer(terminal.backend.pacing);
+    }
+    return key;
+}
+
+// How long a wait may last: the Esc wait while the decoder holds part of a key, else until
+// a held frame goes all the same, else without limit.
+int waitMilliseconds(const KeyDecoder& decoder, std::int64_t held) {
+    if (decoderAwaitsPause(decoder)) return escapeWaitMilliseconds;
+    return held < 0 ? -1 : static_cast<int>(held);
+}
+
+// After a stop, the answer to the last question may have been read by the shell.
+KeyRead redrawAsked(Terminal& terminal) {
+    forgetQuestion(terminal.backend.pacing);
+    return KeyRead::redraw;
+}
+
 } // namespace
 
 // The next whole key from the terminal, as the decoder delivers it.
@@ -73,24 +104,42 @@ KeyRead readKey(Terminal& terminal, KeyBytes& key) {
     for (;;) {
         // A signal or a resize that came behind a queue of keys acts before the next of them.
         if (endingRequested()) return KeyRead::ended;
-        if (takeRedrawRequest()) return KeyRead::redraw;
+        if (takeRedrawRequest()) return redrawAsked(terminal);
         key = {};
         if (typed.start < typed.end) {
-            key = decodeByte(keyDecoder, typed.bytes[typed.start++]);
+            key = decodeTyped(terminal, keyDecoder, typed.bytes[typed.start++]);
         } else if (const Refill refilled = refill(); refilled == Refill::gone) {
             return KeyRead::ended;
         } else if (refilled == Refill::none) {
             // Nothing left to act on: the screen so far is what the person sees while
             // the read waits.
-            terminalFlush(terminal);
+            const std::int64_t held = flushPaced(terminal);
             pollfd request{terminalDescriptor(), POLLIN, 0};
-            const int milliseconds = decoderAwaitsPause(keyDecoder) ? escapeWaitMilliseconds : -1;
-            const Wait wait = waitFor(&request, 1, milliseconds, Redraw::endsWait);
+            const Wait wait = waitFor(&request, 1, waitMilliseconds(keyDecoder, held), Redraw::endsWait);
             if (wait == Wait::ending) return KeyRead::ended;
-            if (wait == Wait::redraw) return KeyRead::redraw;
-            if (wait == Wait::timedOut) key = decodePause(keyDecoder);
+            if (wait == Wait::redraw) return redrawAsked(terminal);
+            if (wait == Wait::timedOut && decoderAwaitsPause(keyDecoder)) key = decodePause(keyDecoder);
         }
         if (key.count > 0) return KeyRead::key;
+    }
+}
+
+void awaitLastAnswer(Terminal& terminal) {
+    const FramePacing& pacing = terminal.backend.pacing;
+    const std::int64_t deadline =
+        nowInMilliseconds() + std::min(answerDueWithin(pacing, nowInMilliseconds()), lastAnswerMilliseconds);
+    // A byte at a time, so that nothing typed after the answer is taken from the terminal.
+    while (pacing.asked && pacing.answers != Answers::none) {
+        if (typed.start < typed.end) {
+            decodeTyped(terminal, keyDecoder, typed.bytes[typed.start++]);
+            continue;
+        }
+        const std::int64_t left = deadline - nowInMilliseconds();
+        pollfd request{terminalDescriptor(), POLLIN, 0};
+        if (left <= 0 || poll(&request, 1, static_cast<int>(left)) <= 0) return;
+        unsigned char byte = 0;
+        if (read(terminalDescriptor(), &byte, 1) != 1) return;
+        decodeTyped(terminal, keyDecoder, byte);
     }
 }
 
@@ -111,16 +160,18 @@ enum class Watch { input, left, redraw };
 // that nothing acts on the screen unseen once the value comes; keys queued before the
 // wait stay for the key loop. The screen is sent first, so the prompt shows.
 Watch waitWatchingTheTerminal(Terminal& terminal) {
-    terminalFlush(terminal);
     KeyDecoder watched;
     for (;;) {
+        const std::int64_t held = flushPaced(terminal);
         pollfd requests[] = {{STDIN_FILENO, POLLIN, 0}, {terminalDescriptor(), POLLIN, 0}};
-        const int milliseconds = decoderAwaitsPause(watched) ? escapeWaitMilliseconds : -1;
-        const Wait wait = waitFor(requests, 2, milliseconds, Redraw::endsWait);
+        const Wait wait = waitFor(requests, 2, waitMilliseconds(watched, held), Redraw::endsWait);
         if (wait == Wait::ending) return Watch::left;
-        if (wait == Wait::redraw) return Watch::redraw;
+        if (wait == Wait::redraw) {
+            forgetQuestion(terminal.backend.pacing);
+            return Watch::redraw;
+        }
         if (wait == Wait::timedOut) {
-            if (leavesPrompt(decodePause(watched))) return Watch::left;
+            if (decoderAwaitsPause(watched) && leavesPrompt(decodePause(watched))) return Watch::left;
             continue;
         }
         if (requests[0].revents != 0) return Watch::input;
@@ -129,7 +180,7 @@ Watch waitWatchingTheTerminal(Terminal& terminal) {
         if (count < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (count <= 0) return Watch::left; // the terminal has gone away, which the key loop learns next
         for (ssize_t i = 0; i < count; ++i) {
-            if (leavesPrompt(decodeByte(watched, keys[i]))) return Watch::left;
+            if (leavesPrompt(decodeTyped(terminal, watched, keys[i]))) return Watch::left;
         }
     }
 }
@@ -141,7 +192,10 @@ Supplied readRedirectedInput(Terminal& terminal, LineEditor&, unsigned char* byt
     pollfd request{STDIN_FILENO, POLLIN, 0};
     const Wait wait = waitFor(&request, 1, 0, Redraw::endsWait);
     if (wait == Wait::ending) return {Supply::left, 0};
-    if (wait == Wait::redraw) return {Supply::redraw, 0};
+    if (wait == Wait::redraw) {
+        forgetQuestion(terminal.backend.pacing);
+        return {Supply::redraw, 0};
+    }
     if (wait == Wait::timedOut) {
         const Watch watch = waitWatchingTheTerminal(terminal);
         if (watch == Watch::left) return {Supply::left, 0};

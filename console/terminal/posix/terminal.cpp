@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-bool terminalOpen(Terminal&) {
+bool terminalOpen(Terminal& terminal) {
     if (!openTerminalDescriptors()) return false;
     if (!takeTerminalModes()) {
         closeTerminalDescriptors();
@@ -15,6 +15,9 @@ bool terminalOpen(Terminal&) {
     }
     catchSignals();
     enterKeyModes();
+    // An answer comes only from the terminal keys are read from: the screen written on
+    // another would get it as typed input.
+    if (outputDescriptor() != terminalDescriptor()) terminal.backend.pacing.answers = Answers::none;
     return true;
 }
 
@@ -23,5 +26,8 @@ bool outputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 void terminalRestore(Terminal& terminal) {
     selectColors(terminal.screen, ownColors);
     flushLastFrame(terminal);
+    awaitLastAnswer(terminal);
+    // The terminal is the shell's again: an answer would reach it.
+    terminal.backend.pacing.answers = Answers::none;
     handModesBack();
 }

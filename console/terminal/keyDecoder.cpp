@@ -1,8 +1,13 @@
 #include "console/terminal/keyDecoder.h"
 
-#include "console/terminal/controlSequences.h"
-
 namespace {
+
+// A numeric parameter that runs on is held at four digits, more than any key needs, so
+// that a runaway sequence cannot overflow.
+constexpr int parameterLimit = 9999;
+
+// A byte from @ to ~ ends a control sequence (ECMA-48).
+constexpr bool isFinalByte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7e; }
 
 // The xterm modifier parameter: 1 (or absent) means no Shift, Alt or Ctrl.
 constexpr int noModifier = 1;

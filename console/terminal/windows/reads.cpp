@@ -52,13 +52,15 @@ QueuedEvents queued;
 std::string eventKeys;
 std::size_t eventKeyIndex = 0;
 
-// The window's size when the screen was last drawn for it.
-TerminalSize drawnSize;
+void rememberSize(BackendScreen& backend, TerminalSize size) {
+    backend.sizeColumns = size.columns;
+    backend.sizeLines = size.lines;
+}
 
-bool sizeChanged() {
+bool sizeChanged(BackendScreen& backend) {
     const TerminalSize now = terminalSize();
-    if (now.columns == drawnSize.columns && now.lines == drawnSize.lines) return false;
-    drawnSize = now;
+    if (now.columns == backend.sizeColumns && now.lines == backend.sizeLines) return false;
+    rememberSize(backend, now);
     return true;
 }
 
@@ -78,7 +80,7 @@ KeyRead refill(Terminal& terminal) {
     queued.next = 0;
     // Not every console tells of a change of the window's size alone (one whose buffer is
     // taller than the window does not): it is looked at whenever input comes.
-    return sizeChanged() ? KeyRead::redraw : KeyRead::key;
+    return sizeChanged(terminal.backend) ? KeyRead::redraw : KeyRead::key;
 }
 
 } // namespace
@@ -102,7 +104,7 @@ KeyRead readKey(Terminal& terminal, KeyBytes& key) {
         }
         const INPUT_RECORD& record = queued.records[queued.next++];
         if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-            drawnSize = terminalSize();
+            rememberSize(terminal.backend, terminalSize());
             return KeyRead::redraw;
         }
         if (record.EventType != KEY_EVENT) continue;
@@ -132,7 +134,7 @@ TokenInput tokenInput;
 
 } // namespace
 
-void rememberDrawnSize() { drawnSize = terminalSize(); }
+void rememberDrawnSize(Terminal& terminal) { rememberSize(terminal.backend, terminalSize()); }
 
 TokenRead readToken(Terminal& terminal, PromptInput& prompt, char* text, std::size_t capacity) {
     // Our modes before the prompt shows, so that Ctrl-C acts once it is seen.

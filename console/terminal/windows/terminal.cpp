@@ -6,11 +6,11 @@
 
 #include "console/terminal/windows/windows.h"
 
-bool terminalOpen(Terminal&) {
+bool terminalOpen(Terminal& terminal) {
     if (!openConsole()) return false;
     catchControlEvents();
     enterKeyModes();
-    rememberDrawnSize();
+    rememberDrawnSize(terminal);
     return true;
 }
 

@@ -62,4 +62,4 @@ void sendFrame(Terminal& terminal, ColorsAfter colorsAfter);
 // ---- Reads ------------------------------------------------------------------------------
 
 // The window's size as the screen is first drawn for it; a read tells a change from it.
-void rememberDrawnSize();
+void rememberDrawnSize(Terminal& terminal);

@@ -24,4 +24,8 @@ void terminalClearScreen(Terminal& terminal, TerminalSize used) {
     clearScreen(screen, exact, used.columns, used.lines);
 }
 
+void forgetWhatWasSent(Terminal& terminal) {
+    terminal.sent = unknownScreen(terminal.sent.columns, terminal.sent.lines);
+}
+
 std::string_view defaultColorsSequence() { return {resetSequence, sizeof resetSequence}; }

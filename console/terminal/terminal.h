@@ -47,6 +47,10 @@ struct Terminal {
 // used) is written blank cell by cell as well; the rest is left to the erase.
 void terminalClearScreen(Terminal& terminal, TerminalSize used);
 
+// The terminal may show anything now (its size changed, or another program used it while
+// this one was stopped): the next frame assumes nothing of its cells, colours or cursor.
+void forgetWhatWasSent(Terminal& terminal);
+
 // Sends the terminal what differs between terminal.screen and what it was last sent, at
 // once. The key read and the token read send it themselves before they wait.
 void terminalFlush(Terminal& terminal);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 
 namespace {
@@ -86,6 +87,33 @@ TEST(Frames, AnswersAmongTheKeysTakeNoKeyAway) {
     screen.send(esc);
     EXPECT_SCREEN_WITHIN(screen, 2s, exitStatusIs(screen, 0));
     EXPECT_TRUE(lineModes(screen));
+}
+
+} // namespace
+
+namespace {
+
+using namespace hexpageScreen;
+
+// While the program is stopped the shell has the terminal, and may leave it in any colours
+// and styles, the cursor anywhere: continued, the program draws the whole screen again
+// assuming nothing of what it sent before.
+TEST(Frames, AResumeAssumesNothingOfWhatTheShellLeft) {
+    SessionOptions options;
+    options.foregroundJob = true;
+    const std::string bytes = fileOf(300);
+    Hexpage run(bytes, options);
+    TerminalSession& screen = run.session;
+    screen.send(pageUp + pageDown + right);
+    ASSERT_SCREEN(screen, freshScreen(screen, bytes, 0, 0, 1));
+
+    kill(screen.programPid(), SIGTSTP);
+    ASSERT_SCREEN(screen, screen.stopped());
+    screen.injectIntoScreen("\x1b[1;4;7m\x1b[10;40Hshell output");
+    kill(screen.programPid(), SIGCONT);
+    ASSERT_SCREEN(screen, freshScreen(screen, bytes, 0, 0, 1));
+    screen.send(right);
+    ASSERT_SCREEN(screen, freshScreen(screen, bytes, 0, 0, 2));
 }
 
 } // namespace

@@ -91,9 +91,15 @@ int waitMilliseconds(const KeyDecoder& decoder, std::int64_t held) {
     return held < 0 ? -1 : static_cast<int>(held);
 }
 
-// After a stop, the answer to the last question may have been read by the shell.
-KeyRead redrawAsked(Terminal& terminal) {
+// After a stop, the shell may have drawn on the terminal, and read the answer to the last
+// question.
+void forgetTheTerminal(Terminal& terminal) {
+    forgetWhatWasSent(terminal);
     forgetQuestion(terminal.backend.pacing);
+}
+
+KeyRead redrawAsked(Terminal& terminal) {
+    forgetTheTerminal(terminal);
     return KeyRead::redraw;
 }
 
@@ -167,7 +173,7 @@ Watch waitWatchingTheTerminal(Terminal& terminal) {
         const Wait wait = waitFor(requests, 2, waitMilliseconds(watched, held), Redraw::endsWait);
         if (wait == Wait::ending) return Watch::left;
         if (wait == Wait::redraw) {
-            forgetQuestion(terminal.backend.pacing);
+            forgetTheTerminal(terminal);
             return Watch::redraw;
         }
         if (wait == Wait::timedOut) {
@@ -193,7 +199,7 @@ Supplied readRedirectedInput(Terminal& terminal, LineEditor&, unsigned char* byt
     const Wait wait = waitFor(&request, 1, 0, Redraw::endsWait);
     if (wait == Wait::ending) return {Supply::left, 0};
     if (wait == Wait::redraw) {
-        forgetQuestion(terminal.backend.pacing);
+        forgetTheTerminal(terminal);
         return {Supply::redraw, 0};
     }
     if (wait == Wait::timedOut) {

@@ -114,6 +114,32 @@ void putGlyph(ScreenModel& screen, std::uint32_t glyph) {
     }
 }
 
+bool isPlain(unsigned char byte) { return byte >= firstPrintable && byte < deleteByte; }
+
+// The plain ASCII characters from text[at] on that fit before the line's last column,
+// written in one go where no half of a wide character stands at either end of them: as
+// the general path writes them, without its checks for each character. Returns where the
+// text goes on; at itself when the general path must take the next character.
+std::size_t putPlainRun(ScreenModel& screen, std::string_view text, std::size_t at) {
+    if (screen.wrapPending) return at;
+    const auto first = static_cast<std::size_t>(screen.column);
+    const std::size_t room = static_cast<std::size_t>(screen.columns - 1) - first;
+    std::size_t end = at;
+    while (end < text.size() && end - at < room && isPlain(static_cast<unsigned char>(text[end]))) ++end;
+    if (end == at) return at;
+    ScreenLine& line = screen.rows[static_cast<std::size_t>(screen.line)];
+    const std::size_t last = first + (end - at);
+    if (line.cells.size() < last) line.cells.resize(last, line.fill);
+    if (line.cells[first].glyph == continuationGlyph ||
+        cellAt(line, static_cast<int>(last)).glyph == continuationGlyph) {
+        return at;
+    }
+    for (std::size_t i = at; i < end; ++i)
+        line.cells[first + i - at] = {static_cast<unsigned char>(text[i]), screen.colors};
+    screen.column = static_cast<int>(last);
+    return end;
+}
+
 void control(ScreenModel& screen, unsigned char byte) {
     switch (byte) {
     case lineFeed: nextLine(screen); break;
@@ -176,6 +202,10 @@ void writeText(ScreenModel& screen, std::string_view text) {
     }
     std::size_t at = 0;
     while (at < text.size()) {
+        if (const std::size_t next = putPlainRun(screen, text, at); next != at) {
+            at = next;
+            continue;
+        }
         const auto byte = static_cast<unsigned char>(text[at]);
         if (byte < firstNonAscii) {
             ++at;

@@ -281,12 +281,19 @@ std::size_t TerminalSession::readAllowance(milliseconds& timeout) {
 }
 
 // What the screen has to say back (a cursor report), said on the terminal's input, as a
-// terminal says it; whatever the program no longer reads is lost, as it would be.
+// terminal says it: after the keys being sent, if any; whatever the program no longer
+// reads is lost, as it would be.
 void TerminalSession::answerQueries() {
     char answer[256];
     for (ssize_t size; (size = static_cast<ssize_t>(vterm_output_read(vterm_, answer, sizeof answer))) > 0;) {
-        if (!options_.answersQueries || !options_.controllingTerminal || outputFd_ < 0) continue;
-        (void)!write(outputFd_, answer, static_cast<size_t>(size));
+        if (options_.answersQueries && options_.controllingTerminal) answers_.append(answer, static_cast<size_t>(size));
+    }
+    if (sending_ || outputFd_ < 0) return;
+    while (!answers_.empty()) {
+        const ssize_t written = write(outputFd_, answers_.data(), answers_.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break; // the program takes no more input now; the rest comes with the next pump
+        answers_.erase(0, static_cast<size_t>(written));
     }
 }
 
@@ -367,18 +374,27 @@ void TerminalSession::send(std::string_view bytes) {
     if (!options_.controllingTerminal) throw std::logic_error("no terminal to type on: its stdin is a file");
     if (outputFd_ < 0) throw std::logic_error("the terminal was closed");
     auto deadline = Clock::now() + std::chrono::seconds(10);
+    sending_ = true;
     while (!bytes.empty()) {
         ssize_t written = write(outputFd_, bytes.data(), bytes.size());
         if (written > 0) {
             bytes.remove_prefix(static_cast<size_t>(written));
             continue;
         }
-        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) fail("write to the terminal");
-        if (Clock::now() >= deadline) throw std::runtime_error("the program stopped reading its input");
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            sending_ = false;
+            fail("write to the terminal");
+        }
+        if (Clock::now() >= deadline) {
+            sending_ = false;
+            throw std::runtime_error("the program stopped reading its input");
+        }
         // A full input queue drains only if the program can go on writing
         // its output, so keep reading while waiting.
         pump(milliseconds(10));
     }
+    sending_ = false;
+    answerQueries();
 }
 
 bool TerminalSession::waitFor(const std::function<bool()>& condition, milliseconds deadline) {

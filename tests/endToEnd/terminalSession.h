@@ -141,6 +141,10 @@ private:
     int outputFd_ = -1; // pty master, or the read end of the pipe without a terminal
     bool outputEnded_ = false;
     bool outputPaused_ = false;
+    // Answers not yet written: a terminal writes them after the keys it is sending, never
+    // into the middle of one.
+    std::string answers_;
+    bool sending_ = false;
     // What a terminal reading at outputBytesPerSecond may still read, and since when.
     double readCredit_ = 0;
     std::chrono::steady_clock::time_point creditSince_ = std::chrono::steady_clock::now();

@@ -1,17 +1,16 @@
 #!/usr/bin/env python3
 """Measures hexpage against dd, reading and writing a large file, and against hexedit and
-the terminal's own floor, taking a burst of arrow keys, side by side in one run, and
-prints medians and ratios. Run it after the release build:
+the least a terminal needs, taking keys, side by side in one run, and prints medians and
+ratios. Run it after the release build:
 
     cmake --workflow --preset release && python3 bench/run.py [PROGRAM]
 
 PROGRAM is the hexpage to measure, build/release/hexpage unless given (an older build,
 say, for figures from before a change). It makes its own files (a 1 GiB file, a copy of
-it, and a 1 MiB file) and builds the floor program in a temporary folder, and removes
-them."""
+it, and a few small ones) in a temporary folder, and removes them. See bench/README.md
+for what each figure means and how it is taken."""
 
 import os
-import re
 import shutil
 import statistics
 import subprocess
@@ -30,85 +29,27 @@ MEBIBYTE = 1 << 20
 LARGE_SIZE = 1 << 30
 KEYS_FILE_SIZE = MEBIBYTE
 ROUNDS = 5
+SLOW_ROUNDS = 3
 BURST_KEYS = 30000
-TURNS_PER_KEY = 2  # the prefix byte's turn and the code's
+HELD_SECONDS = 5
+HELD_PER_SECOND = 30
+SLOW_BYTES_PER_SECOND = 115200 // 10  # 115200 baud, ten bits a byte
+QUIET_AFTER_HOLD = 3.0
 
 LOAD_TARGET = 3.0
 MEMORY_MARGIN_TARGET = 4 * MEBIBYTE
 SAVE_TARGET = 1.2
-KEYS_TARGET = 10.0
-FLOOR_SHARE_TARGET = 0.5
-
-# What hexpage sends at the end of every turn: the input line cleared, the cursor left on it.
-INPUT_LINE = b"\x1b[21;3H" + b" " * 30 + b"\x1b[21;3H"
-STATUS_LINE = re.compile(rb"\x1b\[19;3HPage: \d+")
-# The highlight: the cursor colour, then the move to its cell.
-HIGHLIGHT = re.compile(rb"\x1b\[0;32;44m\x1b\[(\d+);(\d+)H")
-
-# The terminal's own floor: a program that takes the same keys from the terminal and
-# writes the same bytes hexpage wrote for them, in step with the keys it has read, one
-# read and one write at a time, and does nothing else. Arguments: the first screen's
-# bytes, the burst's output, the length of the burst.
-FLOOR_SOURCE = r"""
-#include <stdio.h>
-#include <stdlib.h>
-#include <termios.h>
-#include <unistd.h>
-
-static char* slurp(const char* path, long* size) {
-    FILE* file = fopen(path, "rb");
-    if (!file || fseek(file, 0, SEEK_END) != 0) exit(2);
-    *size = ftell(file);
-    rewind(file);
-    char* bytes = malloc(*size + 1);
-    if (!bytes || fread(bytes, 1, *size, file) != (size_t)*size) exit(2);
-    fclose(file);
-    return bytes;
-}
-
-static void writeAll(const char* bytes, long size) {
-    while (size > 0) {
-        ssize_t count = write(1, bytes, size);
-        if (count <= 0) exit(3);
-        bytes += count;
-        size -= count;
-    }
-}
-
-int main(int argc, char** argv) {
-    if (argc != 4) return 2;
-    long screenSize, outputSize;
-    char* screen = slurp(argv[1], &screenSize);
-    char* output = slurp(argv[2], &outputSize);
-    long long keys = atoll(argv[3]), taken = 0, sent = 0;
-    struct termios original, raw;
-    tcgetattr(0, &original);
-    raw = original;
-    cfmakeraw(&raw);
-    raw.c_oflag |= OPOST | ONLCR;
-    tcsetattr(0, TCSANOW, &raw);
-    writeAll(screen, screenSize);
-    char input[4096];
-    while (taken < keys) {
-        ssize_t count = read(0, input, sizeof input);
-        if (count <= 0) return 3;
-        taken += count;
-        long long due = outputSize * taken / keys;
-        writeAll(output + sent, due - sent);
-        sent = due;
-    }
-    while (read(0, input, 1) == 1 && input[0] != 27) {
-    }
-    tcsetattr(0, TCSANOW, &original);
-    return 0;
-}
-"""
+KEYS_TARGET = 100.0
+LAG_TARGET = 1.0
+BYTES_TARGETS = {"arrow": 56, "pageRandom": 1000, "pageZeros": 300, "refusedEmpty": 64}
 
 # A terminal in its normal cursor mode sends CSI arrows; the peer switches it to
 # application mode, where the same keys arrive as SS3.
-HEXPAGE_KEYS = {"right": b"\x1b[C", "left": b"\x1b[D", "pageUp": b"\x1b[5~"}
-HEXEDIT_KEYS = {"right": b"\x1bOC", "left": b"\x1bOD"}
+HEXPAGE_KEYS = {"right": b"\x1b[C", "left": b"\x1b[D", "pageUp": b"\x1b[5~", "pageDown": b"\x1b[6~"}
+HEXEDIT_KEYS = {"right": b"\x1bOC", "left": b"\x1bOD", "pageDown": b"\x1b[6~"}
 HEXEDIT_ENVIRONMENT = {"TERM": "xterm"}
+
+BLUE = 4
 
 
 def burstOf(keys):
@@ -119,16 +60,17 @@ def burstOf(keys):
 def ensureHexedit():
     if shutil.which("hexedit"):
         return
-    prefix = [] if os.geteuid() == 0 else ["sudo"]
-    subprocess.run(prefix + ["apt-get", "update", "-qq"], check=True)
-    subprocess.run(prefix + ["apt-get", "install", "-y", "-qq", "hexedit"], check=True)
+    subprocess.run(["bash", os.path.join(REPOSITORY, "scripts", "install-packages.sh"), "hexedit"], check=True)
 
 
-def makeFile(path, size):
-    block = os.urandom(MEBIBYTE)
+def makeFile(path, size, byte=None):
+    block = bytes([byte]) * MEBIBYTE if byte is not None else os.urandom(MEBIBYTE)
     with open(path, "wb") as out:
+        if size < MEBIBYTE:
+            out.write(block[:size])
+            return
         for index in range(size // MEBIBYTE):
-            out.write(index.to_bytes(8, "little") + block[8:])
+            out.write(index.to_bytes(8, "little") + block[8:] if byte is None else block)
     os.sync()
 
 
@@ -138,11 +80,95 @@ def timed(argv):
     return time.perf_counter() - start
 
 
-def openHexpage(path):
-    session = Session([HEXPAGE, path])
-    firstScreenAt = session.waitFor(INPUT_LINE)
+# ---- What the emulated terminal shows ----------------------------------------------------
+
+def firstScreenShown(session):
+    lines, cursor = session.screen.screen()
+    return lines[18].startswith("  Page: 1") and cursor == (20, 2)
+
+
+def highlightAt(session, row, column):
+    """The cell of the grid that hexpage highlights, by its background."""
+    return session.screen.cells()[2 + 2 * row][4 + 4 * column][2] == BLUE
+
+
+def shown(session):
+    """Everything the terminal shows: every cell in its colours, and the cursor."""
+    return session.screen.cells(), session.screen.cursor()
+
+
+def settle(session, quiet=0.5):
+    session.send(b"", quiet=quiet)
+    return shown(session)
+
+
+def openHexpage(path, **options):
+    session = Session([HEXPAGE, path], **options)
+    firstScreenAt = session.waitUntil(lambda: firstScreenShown(session))
     return session, firstScreenAt - session.startedAt
 
+
+# ---- The least bytes that show a change ---------------------------------------------------
+# What a terminal needs, at the least, to turn one screen into the next, worked out from
+# the two screens alone: each cell that changed written once, in order; between two such
+# cells on a line, a move forward (ESC [ n C) or the cells between written again, whichever
+# is shorter (only where they are in the colours in force); a move to a cell elsewhere
+# (ESC [ line ; column H, ESC [ line H for the first column); a colour change where the
+# next cell needs one, and only the part that changes; and the cursor moved where the next
+# screen has it. The colours in force at the start are whatever the first cell needs.
+
+def colourNumber(colour, base):
+    if colour == "default":
+        return base + 9
+    if isinstance(colour, int):
+        return base + colour if colour < 8 else base + 60 + colour - 8
+    return None
+
+
+def sgrCost(pen, colours):
+    if pen is None or pen == colours:
+        return 0
+    numbers = [colourNumber(new, base) for new, old, base in zip(colours, pen, (30, 40)) if new != old]
+    return 3 + sum(len(str(number)) for number in numbers) + len(numbers) - 1
+
+
+def positionCost(row, column):
+    return 3 + len(str(row + 1)) if column == 0 else 4 + len(str(row + 1)) + len(str(column + 1))
+
+
+def forwardCost(count):
+    return 3 if count == 1 else 3 + len(str(count))
+
+
+def moveCost(cursor, row, column, line, pen):
+    if cursor == (row, column):
+        return 0
+    if cursor[0] == row and column > cursor[1]:
+        gap = line[cursor[1]:column]
+        rewrite = len(gap) if all(cell[1:3] == pen and ord(cell[0]) < 0x80 for cell in gap) else float("inf")
+        return min(rewrite, forwardCost(column - cursor[1]), positionCost(row, column))
+    if cursor[0] == row and 0 < cursor[1] - column <= 3:
+        return cursor[1] - column  # backspaces
+    return positionCost(row, column)
+
+
+def leastBytes(before, after):
+    (cellsBefore, cursorBefore), (cellsAfter, cursorAfter) = before, after
+    total, pen, cursor = 0, None, cursorBefore
+    for row, (old, new) in enumerate(zip(cellsBefore, cellsAfter)):
+        for column, (was, now) in enumerate(zip(old, new)):
+            if was == now:
+                continue
+            total += moveCost(cursor, row, column, new, pen)
+            colours = now[1:3]
+            total += sgrCost(pen, colours)
+            pen = colours
+            total += len(now[0].encode())
+            cursor = (row, column + 1)
+    return total + moveCost(cursor, cursorAfter[0], cursorAfter[1], [], pen)
+
+
+# ---- Measurements --------------------------------------------------------------------------
 
 def measureLoad(large):
     """Start to first screen, and peak resident memory, beside dd reading the same file."""
@@ -158,15 +184,16 @@ def measureLoad(large):
 
 
 def measureSave(large, copy):
-    """Both write the same 1 GiB file, so that neither gets the better place on disk."""
+    """Both write the same 1 GiB file, so that neither gets the better place on disk. The
+    save is timed to the step right typed after it, which is drawn once the save is done."""
     hexpage, dd = [], []
     for _ in range(ROUNDS):
         dd.append(timed(["dd", f"if={large}", f"of={copy}", "bs=16M", "conv=notrunc,fsync"]))
         session, _ = openHexpage(copy)
-        since = len(session.output)
+        settle(session)
         start = time.perf_counter()
-        session.send(b"s", quiet=0)
-        hexpage.append(session.waitFor(INPUT_LINE, since) - start)
+        session.send(b"s" + HEXPAGE_KEYS["right"], quiet=0)
+        hexpage.append(session.waitUntil(lambda: highlightAt(session, 0, 1)) - start)
         session.finish(b"\x1b")
     return hexpage, dd
 
@@ -177,12 +204,13 @@ def targetScreen(argv, environment, settle, keys, quit):
     settle(session)
     session.send(keys["right"] * 2, quiet=0.5)
     screen = session.screen.screen()
+    target = (screen, session.screen.cells())
     session.finish(quit)
-    return screen
+    return target
 
 
 def settleHexpage(session):
-    session.waitFor(INPUT_LINE)
+    session.waitUntil(lambda: firstScreenShown(session))
     session.send(b"", quiet=0.3)
 
 
@@ -190,97 +218,92 @@ def settleHexedit(session):
     session.send(b"", quiet=0.5)
 
 
-def hexpageBurst(path, target):
-    """Seconds from the burst to the last screen shown, the system calls it took, and the
-    bytes written before and for it; fails unless every key was a turn."""
-    session = Session([HEXPAGE, path])
-    settleHexpage(session)
-    start, (readsBefore, writesBefore) = len(session.output), session.systemCalls()
-    seconds = session.sendUntilScreen(burstOf(HEXPAGE_KEYS), target)
-    session.send(b"", quiet=0.3)
-    reads, writes = session.systemCalls()
-    output = bytes(session.output)
-    session.finish(b"\x1b")
-    burst = output[start:]
-    # An arrow reaches the key loop as a prefix byte and its code: two turns, each with its
-    # status line, and one highlight for the code's.
-    turns, highlights = len(STATUS_LINE.findall(burst)), len(HIGHLIGHT.findall(burst))
-    if turns != TURNS_PER_KEY * BURST_KEYS or highlights != BURST_KEYS:
-        raise RuntimeError(f"hexpage: {turns} turns and {highlights} steps for {BURST_KEYS} keys")
-    return seconds, (reads - readsBefore, writes - writesBefore), output[:start], burst
+def burst(argv, environment, settleProgram, keys, target, quit):
+    """Seconds from the burst to the last screen shown, and the processor time the program
+    spent on it."""
+    session = Session(argv, environment)
+    settleProgram(session)
+    cpuBefore = session.cpuSeconds()
+    sentAt = time.perf_counter()
+    pending = burstOf(keys)
+    deadline = sentAt + 120
+    while True:
+        pending, came = session.pump(0.05, pending)
+        if not pending and not came and (session.screen.screen(), session.screen.cells()) == target:
+            seconds = session.lastOutputAt - sentAt
+            break
+        if time.perf_counter() > deadline:
+            raise TimeoutError("the screen never showed the target")
+    cpu = session.cpuSeconds() - cpuBefore
+    session.finish(quit)
+    return seconds, cpu
 
 
-def floorBurst(floor, target):
-    """Seconds for the floor program to take the burst and write hexpage's bytes for it,
-    to the last screen shown."""
-    session = Session([floor["program"], floor["screen"], floor["output"], str(len(burstOf(HEXPAGE_KEYS)))])
-    settleHexpage(session)
-    seconds = session.sendUntilScreen(burstOf(HEXPAGE_KEYS), target)
-    session.finish(b"\x1b")
-    return seconds
-
-
-def hexeditBurst(path, target):
-    """Seconds from the burst to the last screen shown."""
-    session = Session(["/usr/bin/env", "hexedit", path], HEXEDIT_ENVIRONMENT)
-    settleHexedit(session)
-    seconds = session.sendUntilScreen(burstOf(HEXEDIT_KEYS), target)
-    session.finish()
-    return seconds
-
-
-def buildFloor(folder, firstScreen, burstOutput):
-    source, program = os.path.join(folder, "floor.c"), os.path.join(folder, "floor")
-    with open(source, "w") as out:
-        out.write(FLOOR_SOURCE)
-    subprocess.run(["cc", "-O2", "-o", program, source], check=True)
-    floor = {"program": program, "screen": os.path.join(folder, "screen.out"),
-             "output": os.path.join(folder, "burst.out")}
-    with open(floor["screen"], "wb") as out:
-        out.write(firstScreen)
-    with open(floor["output"], "wb") as out:
-        out.write(burstOutput)
-    return floor
-
-
-def measureKeys(folder, path):
-    """The burst, five times each, for hexpage, the floor and hexedit, one after the other
-    in each round, so that a machine busier at one time than at another weighs on all
-    three alike."""
-    target = targetScreen([HEXPAGE, path], None, settleHexpage, HEXPAGE_KEYS, b"\x1b")
-    peerTarget = targetScreen(["/usr/bin/env", "hexedit", path], HEXEDIT_ENVIRONMENT, settleHexedit, HEXEDIT_KEYS,
-                              None)
-    ours, calls, floors, peers = [], [], [], []
-    floor = None
+def measureKeys(path):
+    """The burst, five times each, for hexpage and hexedit, one after the other in each
+    round, so that a machine busier at one time than at another weighs on both alike."""
+    hexpageArgv, hexeditArgv = [HEXPAGE, path], ["/usr/bin/env", "hexedit", path]
+    target = targetScreen(hexpageArgv, None, settleHexpage, HEXPAGE_KEYS, b"\x1b")
+    peerTarget = targetScreen(hexeditArgv, HEXEDIT_ENVIRONMENT, settleHexedit, HEXEDIT_KEYS, None)
+    ours, peers = [], []
     for _ in range(ROUNDS):
-        seconds, systemCalls, firstScreen, burst = hexpageBurst(path, target)
-        ours.append(seconds)
-        calls.append(systemCalls)
-        floor = floor or buildFloor(folder, firstScreen, burst)
-        floors.append(floorBurst(floor, target))
-        peers.append(hexeditBurst(path, peerTarget))
-    return ours, calls, floors, peers
+        ours.append(burst(hexpageArgv, None, settleHexpage, HEXPAGE_KEYS, target, b"\x1b"))
+        peers.append(burst(hexeditArgv, HEXEDIT_ENVIRONMENT, settleHexedit, HEXEDIT_KEYS, peerTarget, None))
+    return ours, peers
 
 
-def measureTurnBytes(path):
-    """Bytes and writes that one step and one page turn send, the key alone; fails unless
-    each is two turns (the prefix byte's and the code's), each with one status line and
-    one input-line clear."""
-    session = Session([HEXPAGE, path])
-    settleHexpage(session)
-    sizes, writes = {}, {}
-    for name in ("right", "pageUp"):
-        start, (_, writesBefore) = len(session.output), session.systemCalls()
-        session.send(HEXPAGE_KEYS[name], quiet=0.3)
-        output = bytes(session.output[start:])
-        writes[name] = session.systemCalls()[1] - writesBefore
-        turns = TURNS_PER_KEY
-        if len(STATUS_LINE.findall(output)) != turns or output.count(INPUT_LINE) != turns:
-            raise RuntimeError(f"{name}: {output!r}")
-        sizes[name] = len(output)
-    session.finish(b"\x1b")
-    return sizes, max(writes.values())
+def measureBytes(folder):
+    """What one key sends, typed alone once the screen has settled, beside the least that
+    shows the same change; each a fresh hexpage on a file of its own."""
+    random, zeros, empty = (os.path.join(folder, name) for name in ("random.bin", "zeros.bin", "empty.bin"))
+    makeFile(random, 8 * 128)
+    makeFile(zeros, 8 * 128, 0)
+    makeFile(empty, 0)
+    right, pageUp, pageDown = HEXPAGE_KEYS["right"], HEXPAGE_KEYS["pageUp"], HEXPAGE_KEYS["pageDown"]
+    cases = {
+        # A page turn and back first draws the page count away: the step changes two cells.
+        "arrow": (random, pageUp + pageDown, right),
+        "pageRandom": (random, b"", pageUp),
+        "pageZeros": (zeros, pageUp, pageUp),
+        # The first refused step draws the page again over the page count; the second is the one.
+        "refusedEmpty": (empty, right, right),
+    }
+    sent, least = {}, {}
+    for name, (path, before, key) in cases.items():
+        session, _ = openHexpage(path)
+        session.send(before, quiet=0.5)
+        screenBefore = settle(session)
+        start = len(session.output)
+        session.send(key, quiet=0.5)
+        sent[name] = len(session.output) - start
+        least[name] = leastBytes(screenBefore, shown(session))
+        session.finish(b"\x1b")
+    return sent, least
 
+
+def heldPageKey(argv, environment, settleProgram, key):
+    """Seconds from the last of HELD_SECONDS of a page key held down to the last change
+    of the screen, the terminal reading the output at SLOW_BYTES_PER_SECOND."""
+    session = Session(argv, environment, bytesPerSecond=SLOW_BYTES_PER_SECOND)
+    settleProgram(session)
+    session.watchChanges()
+    lastKeyAt = session.hold(key, HELD_SECONDS, HELD_PER_SECOND)
+    session.send(b"", quiet=QUIET_AFTER_HOLD)
+    lag = max((session.changedAt or lastKeyAt) - lastKeyAt, 0)
+    session.finish(b"\x1b" if environment is None else None)
+    return lag
+
+
+def measureSlowLink(path):
+    ours, peers = [], []
+    for _ in range(SLOW_ROUNDS):
+        ours.append(heldPageKey([HEXPAGE, path], None, settleHexpage, HEXPAGE_KEYS["pageUp"]))
+        peers.append(heldPageKey(["/usr/bin/env", "hexedit", path], HEXEDIT_ENVIRONMENT, settleHexedit,
+                                 HEXEDIT_KEYS["pageDown"]))
+    return ours, peers
+
+
+# ---- The table -----------------------------------------------------------------------------
 
 def row(name, ours, peer, ratio, target, met=None):
     """met: None for a figure with no target."""
@@ -315,21 +338,25 @@ def main():
         loadOurs, loadDd, peaks = measureLoad(large)
         print("Save ...", flush=True)
         saveOurs, saveDd = measureSave(large, copy)
+        print("Bytes ...", flush=True)
+        sent, least = measureBytes(folder)
         print("Keys ...", flush=True)
-        keysOurs, keysCalls, keysFloor, keysPeer = measureKeys(folder, small)
-        turnBytes, writesPerKey = measureTurnBytes(small)
+        keysOurs, keysPeer = measureKeys(small)
+        print("Slow link ...", flush=True)
+        lagOurs, lagPeer = measureSlowLink(small)
     finally:
         shutil.rmtree(folder)
 
     loadRatio = statistics.median(loadOurs) / statistics.median(loadDd)
     peakMargin = max(peaks) - LARGE_SIZE
     saveRatio = statistics.median(saveOurs) / statistics.median(saveDd)
-    keysRatio = statistics.median(keysPeer) / statistics.median(keysOurs)
-    floorShare = statistics.median(keysFloor) / statistics.median(keysOurs)
-    reads = statistics.median(calls[0] for calls in keysCalls)
-    writes = statistics.median(calls[1] for calls in keysCalls)
+    ourBurst = [seconds for seconds, _ in keysOurs]
+    peerBurst = [seconds for seconds, _ in keysPeer]
+    keysRatio = statistics.median(peerBurst) / statistics.median(ourBurst)
+    cpuOurs = statistics.median(cpu for _, cpu in keysOurs) / BURST_KEYS
+    cpuPeer = statistics.median(cpu for _, cpu in keysPeer) / BURST_KEYS
 
-    print(f"\n{ROUNDS} rounds each; median (lowest-highest).\n")
+    print(f"\n{ROUNDS} rounds each ({SLOW_ROUNDS} for the slow link); median (lowest-highest).\n")
     print("| Measurement | hexpage | Peer | Ratio | Target | |")
     print("|---|---|---|---|---|---|")
     row("Load 1 GiB, start to first screen", seconds(loadOurs), f"dd bs=1M: {seconds(loadDd)}",
@@ -339,18 +366,20 @@ def main():
         peakMargin <= MEMORY_MARGIN_TARGET)
     row("Save 1 GiB, with fsync", seconds(saveOurs), f"dd bs=16M conv=notrunc,fsync: {seconds(saveDd)}",
         f"{saveRatio:.2f}x", f"<= {SAVE_TARGET:g}x", saveRatio <= SAVE_TARGET)
-    row(f"{BURST_KEYS} arrow keys in one burst, to the last screen shown",
-        f"{seconds(keysOurs)}, {keysPerSecond(keysOurs)}", f"hexedit: {seconds(keysPeer)}, {keysPerSecond(keysPeer)}",
-        f"{keysRatio:.2f}x as fast", f">= {KEYS_TARGET:g}x", keysRatio >= KEYS_TARGET)
-    row("The same burst, against the terminal's own floor", f"{floorShare:.0%} of the floor's speed",
-        f"floor: {seconds(keysFloor)}, {keysPerSecond(keysFloor)}", f"{floorShare:.2f}",
-        f">= {FLOOR_SHARE_TARGET:g}", floorShare >= FLOOR_SHARE_TARGET)
-    row("System calls for the burst", f"{reads:.0f} reads, {writes:.0f} writes", "-", "-", "-")
-    row("Writes for a key typed alone (its two turns)", f"{writesPerKey}", "-", "-", "exactly 1",
-        writesPerKey == 1)
-    print(f"\nBytes sent: {turnBytes['right']} per step, {turnBytes['pageUp']} per page turn, each "
-          "in two turns (the prefix byte's and the code's), each turn one status line and one "
-          "input-line clear.")
+    names = {"arrow": "One arrow (two cells change)", "pageRandom": "One page turn, random bytes",
+             "pageZeros": "One page turn, a page of zeros to a page of zeros",
+             "refusedEmpty": "A refused step on an empty file"}
+    for name, title in names.items():
+        row(f"{title}, bytes sent", f"{sent[name]:,}", f"least that shows it: {least[name]:,}",
+            f"{sent[name] - least[name]:+,}", f"<= {BYTES_TARGETS[name]:,}", sent[name] <= BYTES_TARGETS[name])
+    row(f"{BURST_KEYS:,} arrow keys in one burst, to the last screen shown",
+        f"{seconds(ourBurst)}, {keysPerSecond(ourBurst)}", f"hexedit: {seconds(peerBurst)}, {keysPerSecond(peerBurst)}",
+        f"{keysRatio:.1f}x as fast", f">= {KEYS_TARGET:g}x", keysRatio >= KEYS_TARGET)
+    row("Processor time per key in that burst", f"{cpuOurs * 1e6:.2f} us", f"hexedit: {cpuPeer * 1e6:.2f} us",
+        f"{cpuPeer / cpuOurs:.1f}x less" if cpuOurs > 0 else "-", "-")
+    row(f"Page key held {HELD_SECONDS} s at {HELD_PER_SECOND}/s, read at 115200 baud: last key to last screen",
+        seconds(lagOurs), f"hexedit: {seconds(lagPeer)}", "-", f"<= {LAG_TARGET:g} s",
+        statistics.median(lagOurs) <= LAG_TARGET)
 
 
 if __name__ == "__main__":

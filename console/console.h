@@ -6,6 +6,9 @@
 // 1 blue, 2 green, 4 red and 8 bright.
 #pragma once
 
+#include "console/terminal/screenModel.h"
+#include "console/terminal/terminal.h"
+
 #include <cstdint>
 
 inline constexpr std::int32_t colorText = 15;   // bright white on black: frame, status, prompt
@@ -40,31 +43,42 @@ inline constexpr std::int32_t screenLines = inputLineY + 1;
 bool screenFits(std::int32_t columns, std::int32_t lines);
 
 // ---- Primitives -----------------------------------------------------------------------
+// Each draws on the screen model (see screenModel), which a flush sends to the terminal.
 
 // Moves the cursor to column x, line y.
-void gotoxy(std::int32_t x, std::int32_t y);
+void gotoxy(ScreenModel& screen, std::int32_t x, std::int32_t y);
 
 // Makes attribute the colours of everything written from now on; text already on the
 // screen keeps its colours.
-void setColor(std::int32_t attribute);
+void setColor(ScreenModel& screen, std::int32_t attribute);
 
 // Writes byte as two upper-case hexadecimal digits at the cursor.
-void printHex(std::uint8_t byte);
+void printHex(ScreenModel& screen, std::uint8_t byte);
+
+// Writes number in decimal at the cursor, a minus sign first when it is negative.
+void printNumber(ScreenModel& screen, std::int32_t number);
 
 // ---- Page view ------------------------------------------------------------------------
-// Each function draws at once and leaves the colours at colorText.
+// Each function leaves the colours at colorText.
+
+// A cell of the page, by its row and column: the one that carries the highlight.
+struct PageCell {
+    std::int32_t row = 0;
+    std::int32_t column = 0;
+};
 
 // Clears the screen in colorText and draws the column header and the row labels.
 // The cursor ends at column 1, line 19.
-void screenInit();
+void screenInit(Terminal& terminal);
 
 // Draws the 128 cells of page (counted from 0): offsets below fileSize as data cells,
 // the rest as filler cells (00 in colorPadding). No cell is highlighted.
 // The cursor ends at column 5, line 19.
-void printPage(std::int32_t page, const std::uint8_t* fileBuffer, std::int32_t fileSize);
+void printPage(ScreenModel& screen, std::int32_t page, const std::uint8_t* fileBuffer, std::int32_t fileSize);
 
-// Moves the highlight to cell (row, column) of page: repaints the cell highlighted
-// before (by its row and column, on this page) in its ordinary form, then the new cell
-// in colorCursor. Returns the new cell's offset. The cursor ends just right of the new cell.
-std::int32_t setCursor(std::int32_t page, std::int32_t row, std::int32_t column, const std::uint8_t* fileBuffer,
-                       std::int32_t fileSize);
+// Moves the highlight from the cell highlighted (by its row and column: it is repainted
+// in its ordinary form on this page, whichever page it was highlighted on) to cell (row,
+// column) of page, in colorCursor. Returns the new cell's offset. The cursor ends just
+// right of the new cell.
+std::int32_t setCursor(ScreenModel& screen, PageCell highlighted, std::int32_t page, std::int32_t row,
+                       std::int32_t column, const std::uint8_t* fileBuffer, std::int32_t fileSize);

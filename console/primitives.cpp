@@ -1,20 +1,28 @@
 #include "console/console.h"
 
-#include "console/terminal/colorBits.h"
-#include "console/terminal/terminal.h"
+#include <cstdlib>
 
-void gotoxy(std::int32_t x, std::int32_t y) { terminalMoveCursor(x, y); }
+void gotoxy(ScreenModel& screen, std::int32_t x, std::int32_t y) { moveCursor(screen, x - 1, y - 1); }
 
-void setColor(std::int32_t attribute) {
-    const int foreground = attribute & 0x0f;
-    const int background = (attribute >> 4) & 0x0f;
-    // The swap takes the colour bits alone and leaves the bright bit out.
-    terminalSelectColors(swapRedAndBlue(foreground), (foreground & brightBit) != 0, swapRedAndBlue(background),
-                         (background & brightBit) != 0);
+void setColor(ScreenModel& screen, std::int32_t attribute) {
+    selectColors(screen, static_cast<CellColors>(attribute & consoleColorBits));
 }
 
-void printHex(std::uint8_t byte) {
+void printHex(ScreenModel& screen, std::uint8_t byte) {
     static constexpr char digits[] = "0123456789ABCDEF";
     const char text[2] = {digits[byte >> 4], digits[byte & 0x0f]};
-    terminalWrite({text, 2});
+    writeText(screen, {text, 2});
+}
+
+void printNumber(ScreenModel& screen, std::int32_t number) {
+    // Eleven characters hold every 32-bit number, its sign included.
+    char text[11];
+    std::size_t start = sizeof text;
+    std::int64_t magnitude = std::llabs(std::int64_t{number});
+    do {
+        text[--start] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (number < 0) text[--start] = '-';
+    writeText(screen, {text + start, sizeof text - start});
 }

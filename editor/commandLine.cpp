@@ -49,8 +49,7 @@ std::optional<int> answerCommandLineRequest(const std::vector<std::string>& argu
     if (arguments.size() <= 1) return std::nullopt;
     const std::string_view answer = commandLineAnswer(arguments[1], nameTaken(arguments[1].c_str()));
     if (answer.empty()) return std::nullopt;
-    terminalWrite(answer);
-    terminalFlush();
+    sendToTerminal(answer);
     return 0;
 }
 

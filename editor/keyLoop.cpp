@@ -14,56 +14,65 @@ constexpr int keySave = 's';
 constexpr std::int32_t lastRow = rowsPerPage - 1;
 constexpr std::int32_t lastColumn = bytesPerRow - 1;
 
-void placeCursor(CursorModel& cursor, const EditedFile& file) {
-    cursor.cursorOffset = setCursor(cursor.page, cursor.row, cursor.column, file.fileBuffer.get(), file.fileSize);
+// The highlight moves from the cell the cursor stood on, which is where it stands on
+// screen at the start of every turn.
+void placeCursor(ScreenModel& screen, CursorModel& cursor, PageCell highlighted, const EditedFile& file) {
+    cursor.cursorOffset =
+        setCursor(screen, highlighted, cursor.page, cursor.row, cursor.column, file.fileBuffer.get(), file.fileSize);
 }
+
+PageCell cellOf(const CursorModel& cursor) { return {cursor.row, cursor.column}; }
 
 // A step right or down: taken when the candidate cell holds data; otherwise refused,
 // and the page is drawn again with the cursor where it was.
-void stepForward(CursorModel& cursor, const EditedFile& file, std::int32_t& coordinate, std::int32_t limit,
-                 std::int32_t stride) {
+void stepForward(ScreenModel& screen, CursorModel& cursor, const EditedFile& file, std::int32_t& coordinate,
+                 std::int32_t limit, std::int32_t stride) {
     if (coordinate == limit) return;
+    const PageCell highlighted = cellOf(cursor);
     if (checkMove(cursor.cursorOffset + stride, file.fileSize) == 0) {
         ++coordinate;
     } else {
-        printPage(cursor.page, file.fileBuffer.get(), file.fileSize);
+        printPage(screen, cursor.page, file.fileBuffer.get(), file.fileSize);
     }
-    placeCursor(cursor, file);
+    placeCursor(screen, cursor, highlighted, file);
 }
 
 // A step left or up stays inside the data whenever the cursor is.
-void stepBack(CursorModel& cursor, const EditedFile& file, std::int32_t& coordinate) {
+void stepBack(ScreenModel& screen, CursorModel& cursor, const EditedFile& file, std::int32_t& coordinate) {
     if (coordinate == 0) return;
+    const PageCell highlighted = cellOf(cursor);
     --coordinate;
-    placeCursor(cursor, file);
+    placeCursor(screen, cursor, highlighted, file);
 }
 
-void nextPage(CursorModel& cursor, const EditedFile& file, std::int32_t pages) {
+void nextPage(ScreenModel& screen, CursorModel& cursor, const EditedFile& file, std::int32_t pages) {
     if (cursor.page + 1 >= pages) return;
+    const PageCell highlighted = cellOf(cursor);
     ++cursor.page;
-    printPage(cursor.page, file.fileBuffer.get(), file.fileSize);
+    printPage(screen, cursor.page, file.fileBuffer.get(), file.fileSize);
     cursor.row = 0;
     cursor.column = 0;
-    placeCursor(cursor, file);
+    placeCursor(screen, cursor, highlighted, file);
 }
 
 // On the first page the page stays as drawn, but the cursor still goes to its first cell.
-void previousPage(CursorModel& cursor, const EditedFile& file) {
+void previousPage(ScreenModel& screen, CursorModel& cursor, const EditedFile& file) {
+    const PageCell highlighted = cellOf(cursor);
     if (cursor.page > 0) {
         --cursor.page;
-        printPage(cursor.page, file.fileBuffer.get(), file.fileSize);
+        printPage(screen, cursor.page, file.fileBuffer.get(), file.fileSize);
     }
     cursor.row = 0;
     cursor.column = 0;
-    placeCursor(cursor, file);
+    placeCursor(screen, cursor, highlighted, file);
 }
 
-void drawStatusAndInputLines(const CursorModel& cursor) {
+void drawStatusAndInputLines(ScreenModel& screen, const CursorModel& cursor) {
     static constexpr char blanks[inputLineWidth + 1] = "                              ";
-    drawStatusLine(cursor.page);
-    gotoxy(inputLineX, inputLineY);
-    terminalWrite(blanks);
-    gotoxy(inputLineX, inputLineY);
+    drawStatusLine(screen, cursor.page);
+    gotoxy(screen, inputLineX, inputLineY);
+    writeText(screen, blanks);
+    gotoxy(screen, inputLineX, inputLineY);
 }
 
 // How the loop ends when the screen, or value entry, says the run is over.
@@ -81,28 +90,31 @@ CursorModel cursorAt(std::int32_t offset) {
     return {offset / bytesPerPage, offset % bytesPerPage / bytesPerRow, offset % bytesPerRow, offset};
 }
 
-LoopEnd keyLoop(EditedFile& file, std::int32_t pages, const CursorModel& start) {
+LoopEnd keyLoop(Terminal& terminal, EditedFile& file, std::int32_t pages, const CursorModel& start) {
+    ScreenModel& screen = terminal.screen;
     CursorModel cursor = start;
     char valueText[valueTextCapacity] = {};
     for (;;) {
-        drawStatusAndInputLines(cursor);
-        const int key = readKeyByte();
+        drawStatusAndInputLines(screen, cursor);
+        const int key = readKeyByte(terminal);
         if (key == screenChanged) {
-            if (const Redrawn redrawn = redrawScreen(file, cursor); redrawn != Redrawn::drawn) return endAfter(redrawn);
+            if (const Redrawn redrawn = redrawScreen(terminal, file, cursor); redrawn != Redrawn::drawn) {
+                return endAfter(redrawn);
+            }
             continue;
         }
         if (key == keyStreamEnded) return {1, {}};
         // Codes compare as signed bytes: 128 to 255, the prefix 224 among them, match nothing.
         switch (static_cast<signed char>(key)) {
         case escapeByte: return {0, {}};
-        case keyUp: stepBack(cursor, file, cursor.row); break;
-        case keyLeft: stepBack(cursor, file, cursor.column); break;
-        case keyRight: stepForward(cursor, file, cursor.column, lastColumn, 1); break;
-        case keyDown: stepForward(cursor, file, cursor.row, lastRow, bytesPerRow); break;
-        case keyPageUp: nextPage(cursor, file, pages); break;
-        case keyPageDown: previousPage(cursor, file); break;
+        case keyUp: stepBack(screen, cursor, file, cursor.row); break;
+        case keyLeft: stepBack(screen, cursor, file, cursor.column); break;
+        case keyRight: stepForward(screen, cursor, file, cursor.column, lastColumn, 1); break;
+        case keyDown: stepForward(screen, cursor, file, cursor.row, lastRow, bytesPerRow); break;
+        case keyPageUp: nextPage(screen, cursor, file, pages); break;
+        case keyPageDown: previousPage(screen, cursor, file); break;
         case keyEdit:
-            if (const Redrawn redrawn = valueEntry(valueText, file, cursor); redrawn != Redrawn::drawn) {
+            if (const Redrawn redrawn = valueEntry(terminal, valueText, file, cursor); redrawn != Redrawn::drawn) {
                 return endAfter(redrawn);
             }
             break;

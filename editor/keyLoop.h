@@ -2,6 +2,7 @@
 // turning pages, entering values and saving.
 #pragma once
 
+#include "console/terminal/terminal.h"
 #include "editor/cursorModel.h"
 #include "editor/files/fileBuffer.h"
 
@@ -17,7 +18,7 @@ struct LoopEnd {
 // Runs until Esc, a failed save, or the terminal going away or a signal ending key input.
 // The page of start must be on screen with start's cell highlighted. Value entry changes
 // the file's bytes; a successful save marks them as saved.
-LoopEnd keyLoop(EditedFile& file, std::int32_t pages, const CursorModel& start);
+LoopEnd keyLoop(Terminal& terminal, EditedFile& file, std::int32_t pages, const CursorModel& start);
 
 // Where the cursor stands on the byte at offset: its page, and its cell there.
 CursorModel cursorAt(std::int32_t offset);

@@ -37,8 +37,7 @@ constexpr const char* noOutputTerminalMessage = "hexpage needs a terminal on sta
 bool endsLine(std::string_view text) { return !text.empty() && text.back() == '\n'; }
 
 int fail(std::string_view message, int status) {
-    terminalWrite(message);
-    terminalFlush();
+    sendToTerminal(message);
     return status;
 }
 
@@ -67,35 +66,36 @@ int refuseOffset(const char* path, std::string_view offset, std::int32_t fileSiz
 // page's first cell: with no positioning of its own it lands where the first highlight
 // left the cursor, and stands there until that part of the page is drawn again. A start at
 // another cell then moves the highlight there, as arrows from the first cell would.
-void drawFirstScreen(const EditedFile& file, const CursorModel& start, std::int32_t pages) {
-    screenInit();
-    printPage(start.page, file.fileBuffer.get(), file.fileSize);
-    setCursor(start.page, 0, 0, file.fileBuffer.get(), file.fileSize);
-    terminalPrintf("pt: %d\n", pages);
+void drawFirstScreen(Terminal& terminal, const EditedFile& file, const CursorModel& start, std::int32_t pages) {
+    ScreenModel& screen = terminal.screen;
+    drawScreen(terminal, file, cursorAt(start.page * bytesPerPage));
+    writeText(screen, "pt: ");
+    printNumber(screen, pages);
+    writeText(screen, "\n");
     if (start.row != 0 || start.column != 0) {
-        setCursor(start.page, start.row, start.column, file.fileBuffer.get(), file.fileSize);
+        setCursor(screen, {0, 0}, start.page, start.row, start.column, file.fileBuffer.get(), file.fileSize);
     }
 }
 
 // The terminal cannot show the screen: it gets its modes back before the message that
 // says why, so that the message reads as any other line.
-int refuseTerminal(std::string_view message) {
-    terminalRestore();
+int refuseTerminal(Terminal& terminal, std::string_view message) {
+    terminalRestore(terminal);
     return fail(message, 1);
 }
 
 // The edits would be lost with the process: they go to a rescue file, and the line after
 // whatever stands on the input line says where, or why they could not be kept.
-void rescueEdits(const EditedFile& file, std::string_view message) {
+void rescueEdits(ScreenModel& screen, const EditedFile& file, std::string_view message) {
     const char* home = homeDirectory();
     const RescueResult rescue = keepEdits(file, {home != nullptr ? home : "", temporaryDirectory()});
-    if (!endsLine(message)) terminalWrite("\n");
+    if (!endsLine(message)) writeText(screen, "\n");
     const std::string place = quotedName(rescue.path, Quoting::whenNeeded, localeCharset());
     if (rescue.kept) {
-        terminalWrite("Edits kept in " + place + "\n");
-        if (!rescue.notBeside.empty()) terminalWrite("Not beside the file: " + rescue.notBeside + "\n");
+        writeText(screen, "Edits kept in " + place + "\n");
+        if (!rescue.notBeside.empty()) writeText(screen, "Not beside the file: " + rescue.notBeside + "\n");
     } else {
-        terminalWrite("Edits not kept: " + place + ": " + rescue.reason + "\n");
+        writeText(screen, "Edits not kept: " + place + ": " + rescue.reason + "\n");
     }
 }
 
@@ -135,33 +135,35 @@ int main(int argc, char** argv) {
         if (!target) return refuseOffset(path, *named.offset, file.fileSize);
         start = cursorAt(*target);
     }
-    if (!terminalOpen()) return fail(noTerminalMessage, 1);
+    Terminal terminal;
+    if (!terminalOpen(terminal)) return fail(noTerminalMessage, 1);
     // Drawn into a file, the screen would be invisible while s still saved. The file may
     // be read only later, so the terminal is told as well.
     if (!outputIsTerminal()) {
         if (!standardErrorSharesOutput()) terminalWriteError(noOutputTerminalMessage);
-        return refuseTerminal(noOutputTerminalMessage);
+        return refuseTerminal(terminal, noOutputTerminalMessage);
     }
     // Rows would wrap and the prompt land in the grid.
     if (const TerminalSize size = terminalSize(); !screenFits(size.columns, size.lines)) {
-        return refuseTerminal(sizeNeededMessage() + "\n");
+        return refuseTerminal(terminal, sizeNeededMessage() + "\n");
     }
 
     const std::int32_t pages = pageCount(file.fileSize);
-    drawFirstScreen(file, start, pages);
+    drawFirstScreen(terminal, file, start, pages);
 
-    const LoopEnd end = keyLoop(file, pages, start);
-    terminalWrite(end.message);
+    const LoopEnd end = keyLoop(terminal, file, pages, start);
+    ScreenModel& screen = terminal.screen;
+    writeText(screen, end.message);
     // The modes come back before the edits are kept, which may take seconds: a kill
     // meanwhile leaves a usable terminal.
-    terminalRestore();
+    terminalRestore(terminal);
     bool outputEndedLine = endsLine(end.message);
     // Esc is the one end the user chose knowing the edits were not saved: they go with it.
     if (end.status != 0 && file.unsavedEdits) {
-        rescueEdits(file, end.message);
+        rescueEdits(screen, file, end.message);
         outputEndedLine = true;
     }
-    terminalFlush();
+    terminalFlush(terminal);
     if (!end.message.empty()) tellWhy(file.path, end.failure, outputEndedLine);
     if (const int signal = endingSignal()) endBySignal(signal);
     return end.status;

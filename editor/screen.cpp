@@ -2,27 +2,34 @@
 
 #include "console/console.h"
 #include "console/terminal/keys.h"
-#include "console/terminal/terminal.h"
 
 #include <algorithm>
 
 namespace {
 
 // Alone on the screen, from its top left, cut at the terminal's edge so it never wraps.
-void showSizeNeeded(TerminalSize size) {
-    terminalDefaultColors();
-    terminalClearScreen({});
+void showSizeNeeded(Terminal& terminal, TerminalSize size) {
+    selectColors(terminal.screen, ownColors);
+    terminalClearScreen(terminal, {});
     std::string message = sizeNeededMessage();
     if (size.columns > 0) message.resize(std::min(message.size(), static_cast<std::size_t>(size.columns)));
-    terminalWrite(message);
+    writeText(terminal.screen, message);
 }
 
 } // namespace
 
-void drawStatusLine(std::int32_t page) {
+void drawStatusLine(ScreenModel& screen, std::int32_t page) {
     // Not cleared first: a shorter page number leaves the end of a longer one standing.
-    gotoxy(statusLineX, statusLineY);
-    terminalPrintf("Page: %d", page + 1);
+    gotoxy(screen, statusLineX, statusLineY);
+    writeText(screen, "Page: ");
+    printNumber(screen, page + 1);
+}
+
+void drawScreen(Terminal& terminal, const EditedFile& file, const CursorModel& cursor) {
+    screenInit(terminal);
+    printPage(terminal.screen, cursor.page, file.fileBuffer.get(), file.fileSize);
+    setCursor(terminal.screen, {cursor.row, cursor.column}, cursor.page, cursor.row, cursor.column,
+              file.fileBuffer.get(), file.fileSize);
 }
 
 std::string sizeNeededMessage() {
@@ -30,17 +37,15 @@ std::string sizeNeededMessage() {
            std::to_string(screenLines) + " lines";
 }
 
-Redrawn redrawScreen(const EditedFile& file, const CursorModel& cursor) {
+Redrawn redrawScreen(Terminal& terminal, const EditedFile& file, const CursorModel& cursor) {
     for (TerminalSize size = terminalSize(); !screenFits(size.columns, size.lines); size = terminalSize()) {
-        showSizeNeeded(size);
-        for (int key = readKeyByte(); key != screenChanged; key = readKeyByte()) {
+        showSizeNeeded(terminal, size);
+        for (int key = readKeyByte(terminal); key != screenChanged; key = readKeyByte(terminal)) {
             if (key == keyStreamEnded) return Redrawn::ended;
             if (key == escapeByte) return Redrawn::quit;
         }
     }
-    screenInit();
-    printPage(cursor.page, file.fileBuffer.get(), file.fileSize);
-    setCursor(cursor.page, cursor.row, cursor.column, file.fileBuffer.get(), file.fileSize);
-    drawStatusLine(cursor.page);
+    drawScreen(terminal, file, cursor);
+    drawStatusLine(terminal.screen, cursor.page);
     return Redrawn::drawn;
 }

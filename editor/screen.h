@@ -1,8 +1,9 @@
-// The editor's whole screen: the status line, the screen drawn again from the editor's
-// state when the terminal asks for it (a resize, a resume), and the size message shown
-// instead while the terminal is too small for it.
+// The editor's whole screen: the page view for the cursor model, drawn whole at start and
+// again whenever the terminal asks for it (a resize, a resume); the status line; and the
+// size message shown instead while the terminal is too small for the screen.
 #pragma once
 
+#include "console/terminal/terminal.h"
 #include "editor/cursorModel.h"
 #include "editor/files/fileBuffer.h"
 
@@ -10,7 +11,12 @@
 #include <string>
 
 // "Page: n" on the status line, written over what stood there.
-void drawStatusLine(std::int32_t page);
+void drawStatusLine(ScreenModel& screen, std::int32_t page);
+
+// The frame, the page in view and its highlighted cell, drawn whole for the cursor model:
+// what a step or a page turn leaves on the screen, drawn in one go. The cursor ends just
+// right of the highlighted cell.
+void drawScreen(Terminal& terminal, const EditedFile& file, const CursorModel& cursor);
 
 // What a terminal too small for the screen is told.
 std::string sizeNeededMessage();
@@ -21,8 +27,9 @@ enum class Redrawn {
     ended, // key input ended, while the terminal was too small
 };
 
-// Draws the whole screen again for the page and cursor in view; the page count is not
-// written again. While the terminal is too small for the screen, it shows the size
-// message alone, in the terminal's own colours, and waits until it fits: Esc quits, and
-// any other key is dropped, since nothing may act on a screen that is not shown.
-Redrawn redrawScreen(const EditedFile& file, const CursorModel& cursor);
+// Draws the whole screen again for the page and cursor in view, and the status line; the
+// page count is not written again. While the terminal is too small for the screen, it
+// shows the size message alone, in the terminal's own colours, and waits until it fits:
+// Esc quits, and any other key is dropped, since nothing may act on a screen that is not
+// shown.
+Redrawn redrawScreen(Terminal& terminal, const EditedFile& file, const CursorModel& cursor);

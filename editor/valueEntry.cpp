@@ -19,22 +19,21 @@ int hexDigit(char character) {
     return -1;
 }
 
-// The cells from where the typed line starts to the terminal's edge, less the last
-// column: an echo that reaches no further never wraps. A terminal that does not say how
-// wide it is is taken to be as wide as the screen.
-std::size_t echoRoom() {
-    const TerminalSize size = terminalSize();
-    const std::int32_t columns = size.columns > 0 ? size.columns : screenColumns;
+// The cells from where the typed line starts to the screen's edge, less the last column:
+// an echo that reaches no further never wraps. The screen is as wide as the terminal was
+// when it was last drawn whole, or as the smallest that fits where the terminal does not
+// say.
+std::size_t echoRoom(const ScreenModel& screen) {
     const std::int32_t echoColumn = inputLineX + static_cast<std::int32_t>(valuePrompt.size());
-    return static_cast<std::size_t>(std::max(columns - echoColumn, 0));
+    return static_cast<std::size_t>(std::max(screen.columns - echoColumn, 0));
 }
 
 // The prompt, and the line typed so far as its echo showed it.
-void showPrompt(PromptInput& prompt) {
-    prompt.line.room = echoRoom();
-    gotoxy(inputLineX, inputLineY);
-    terminalWrite(valuePrompt);
-    terminalWrite(shownLine(prompt.line));
+void showPrompt(ScreenModel& screen, PromptInput& prompt) {
+    prompt.line.room = echoRoom(screen);
+    gotoxy(screen, inputLineX, inputLineY);
+    writeText(screen, valuePrompt);
+    writeText(screen, shownLine(prompt.line));
 }
 
 } // namespace
@@ -63,13 +62,14 @@ void setValue(const char* valueText, std::uint8_t* fileBuffer, std::int32_t offs
     fileBuffer[offset] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(hexValue(valueText)) & 0xff);
 }
 
-Redrawn valueEntry(char* valueText, EditedFile& file, const CursorModel& cursor) {
+Redrawn valueEntry(Terminal& terminal, char* valueText, EditedFile& file, const CursorModel& cursor) {
+    ScreenModel& screen = terminal.screen;
     PromptInput prompt;
-    showPrompt(prompt);
+    showPrompt(screen, prompt);
     TokenRead read;
-    while ((read = readToken(prompt, valueText, valueTextCapacity)) == TokenRead::redraw) {
-        if (const Redrawn redrawn = redrawScreen(file, cursor); redrawn != Redrawn::drawn) return redrawn;
-        showPrompt(prompt);
+    while ((read = readToken(terminal, prompt, valueText, valueTextCapacity)) == TokenRead::redraw) {
+        if (const Redrawn redrawn = redrawScreen(terminal, file, cursor); redrawn != Redrawn::drawn) return redrawn;
+        showPrompt(screen, prompt);
     }
     if (read == TokenRead::token && file.fileSize > 0) {
         std::uint8_t* const fileBuffer = file.fileBuffer.get();
@@ -77,7 +77,8 @@ Redrawn valueEntry(char* valueText, EditedFile& file, const CursorModel& cursor)
         setValue(valueText, fileBuffer, cursor.cursorOffset);
         if (fileBuffer[cursor.cursorOffset] != before) file.unsavedEdits = true;
     }
-    printPage(cursor.page, file.fileBuffer.get(), file.fileSize);
-    setCursor(cursor.page, cursor.row, cursor.column, file.fileBuffer.get(), file.fileSize);
+    printPage(screen, cursor.page, file.fileBuffer.get(), file.fileSize);
+    setCursor(screen, {cursor.row, cursor.column}, cursor.page, cursor.row, cursor.column, file.fileBuffer.get(),
+              file.fileSize);
     return Redrawn::drawn;
 }

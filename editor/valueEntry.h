@@ -27,4 +27,4 @@ void setValue(const char* valueText, std::uint8_t* fileBuffer, std::int32_t offs
 // holding unsaved edits. When the terminal asks for the screen to be drawn again meanwhile,
 // it is, the prompt and what is typed so far with it (see redrawScreen); drawn, unless the
 // run ended while the terminal was too small for the screen.
-Redrawn valueEntry(char* valueText, EditedFile& file, const CursorModel& cursor);
+Redrawn valueEntry(Terminal& terminal, char* valueText, EditedFile& file, const CursorModel& cursor);

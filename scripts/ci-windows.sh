@@ -9,9 +9,11 @@ cd "$(dirname "$0")/.."
 bash scripts/install-packages.sh cmake ninja-build g++-mingw-w64-x86-64-win32 groff-base wine wine64 \
     build-essential pkg-config libgtest-dev libvterm-dev
 cmake --workflow --preset windows
-# What the tests run hexpage under to leave the console's modes as another program might.
-cmake --build --preset windows --target consoleModesAround
+# What the tests run hexpage under to leave the console's modes as another program might,
+# and to scroll the console's window back as a person might.
+cmake --build --preset windows --target consoleModesAround consoleScrollBack
 export HEXPAGE_WINDOWS_MODES_HELPER="$PWD/build/windows/consoleModesAround.exe"
+export HEXPAGE_WINDOWS_SCROLL_HELPER="$PWD/build/windows/consoleScrollBack.exe"
 # The end-to-end harness is the test build's; only its tests are needed.
 cmake --preset test >/dev/null
 cmake --build --preset test --target endToEndTests

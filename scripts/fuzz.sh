@@ -10,7 +10,7 @@ bash scripts/install-packages.sh build-essential cmake ninja-build clang libclan
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j2
 
-for target in keyDecoderFuzz hexValueFuzz lineEditorFuzz consoleSequencesFuzz; do
+for target in keyDecoderFuzz hexValueFuzz lineEditorFuzz screenModelFuzz; do
     found=build/fuzz/corpus/$target
     mkdir -p "$found"
     echo "fuzzing $target for ${seconds}s"

@@ -1,8 +1,13 @@
 #include "console/terminal/keyDecoder.h"
 
-#include "console/terminal/controlSequences.h"
-
 namespace {
+
+// A numeric parameter that runs on is held at four digits, more than any key needs, so
+// that a runaway sequence cannot overflow.
+constexpr int parameterLimit = 9999;
+
+// A byte from @ to ~ ends a control sequence (ECMA-48).
+constexpr bool isFinalByte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7e; }
 
 // The xterm modifier parameter: 1 (or absent) means no Shift, Alt or Ctrl.
 constexpr int noModifier = 1;
@@ -63,6 +68,12 @@ KeyBytes keyFromTildeNumber(int number) {
 
 bool plain(const KeyDecoder& decoder) { return !decoder.meta && !decoder.unusual && decoder.parameterCount <= 2; }
 
+// CPR: a line and a column, and R. xterm sends Shift, Ctrl and Alt with F3 in this form
+// too (ESC [ 1 ; 5 R), which delivers nothing either way.
+bool isPositionReport(const KeyDecoder& decoder, unsigned char final) {
+    return final == 'R' && !decoder.unusual && decoder.parameterCount == 2;
+}
+
 KeyBytes finishCsi(const KeyDecoder& decoder, unsigned char final) {
     if (!plain(decoder)) return nothing();
     // xterm puts the modifier second: ESC [ 1 ; 5 A is Ctrl-Up.
@@ -112,6 +123,12 @@ KeyBytes decodeCsi(KeyDecoder& decoder, unsigned char byte) {
     if (isFinalByte(byte) || byte == '$') {
         const KeyDecoder finished = decoder;
         decoder = KeyDecoder{};
+        if (isPositionReport(finished, byte)) {
+            decoder.positionReported = true;
+            // A terminal sends an answer whole, never after an Alt: the ESC before it was
+            // the Esc key.
+            return finished.meta ? plainByte(escapeByte) : nothing();
+        }
         return finishCsi(finished, byte);
     }
     decoder.unusual = true; // an intermediate, or a control byte inside the sequence

@@ -1,7 +1,9 @@
 // Turns the bytes a terminal sends for a key into the key stream the key loop reads (see
 // keys.h). Sequences this decoder does not know, and keys held with Shift, Ctrl or Alt,
 // deliver nothing at all: no byte of them ever reaches the key loop, so none can pass
-// for a key of its own.
+// for a key of its own. Nor does the terminal's answer to a question about its cursor
+// (CPR, ESC [ line ; column R), which the decoder takes and reports on its own, however
+// late it comes.
 //
 // The decoder is pure: it holds its place in a sequence in plain data, reads no input
 // and keeps no clock. The reader feeds it one byte at a time and, whenever the decoder
@@ -29,9 +31,12 @@ struct KeyDecoder {
     bool begun = false;     // some byte has followed the sequence's introducer
     int parameterCount = 0; // parameters begun so far, counting empty ones
     int parameters[2] = {0, 0};
+    bool positionReported = false; // an answer came with the last byte; the reader clears it
 };
 
-// Feeds one byte that the terminal sent.
+// Feeds one byte that the terminal sent. An answer about the cursor sets positionReported;
+// one that came right behind a lone Esc (ESC ESC [ ...), which the decoder took for Alt
+// at first, delivers that Esc.
 KeyBytes decodeByte(KeyDecoder& decoder, unsigned char byte);
 
 // Tells the decoder that no further byte came while decoderAwaitsPause said it waits.

@@ -29,3 +29,9 @@ struct KeyBytes {
     unsigned char bytes[2] = {0, 0};
     int count = 0;
 };
+
+// The key readKeyByte is handing on, and how many of its bytes it has given.
+struct KeyStream {
+    KeyBytes key;
+    int given = 0;
+};

@@ -1,42 +1,23 @@
 // The terminal layer's whole contract: what the console primitives and the editor may
 // ask of the terminal, and what each system's backend supplies to the code every system
-// shares. One buffer collects the output (output.cpp) and the token read's rules are
-// shared (tokenScanner); the backend (posix/ or windows/, chosen at build time) sends the
-// bytes, reads keys and tokens, and keeps the terminal's modes and signals. The key read
+// shares. Everything drawn goes into one model of the screen (screenModel), owned with the
+// rest of the layer's state by one Terminal; a flush sends the terminal the difference
+// between that and what it was last sent. The token read's rules are shared
+// (tokenScanner); the backend (posix/ or windows/, chosen at build time) sends the
+// frames, reads keys and tokens, and keeps the terminal's modes and signals. The key read
 // delivers the key stream described in keys.h.
 #pragma once
 
 #include "console/terminal/keys.h"
 #include "console/terminal/lineEditor.h"
+#include "console/terminal/screenModel.h"
+
+// What the backend keeps of the frames it has sent (BackendScreen): each system's own, in
+// the backend's folder, which the build names.
+#include HEXPAGE_BACKEND_SCREEN
 
 #include <cstddef>
 #include <string_view>
-
-// ---- Output -------------------------------------------------------------------------
-
-// Appends to the pending output; nothing reaches the terminal before terminalFlush.
-void terminalWrite(std::string_view text);
-void terminalPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// Sends all pending output with as few writes as the terminal accepts (one, normally).
-// Output to a terminal that has gone away is dropped rather than retried.
-void terminalFlush();
-
-// Sends text to standard error at once, not through the pending output. Once the
-// terminal is open it goes as the screen's output goes: a terminal, or a pipe, that takes
-// nothing holds it up only until an ending signal comes, and then what is left is dropped.
-void terminalWriteError(std::string_view text);
-
-// Cursor to column x, line y, both counted from 1.
-void terminalMoveCursor(int x, int y);
-
-// Colours of the text written from now on, as ANSI colour numbers 0 to 7 (black, red,
-// green, yellow, blue, magenta, cyan, white) with a bright flag each.
-void terminalSelectColors(int foreground, bool brightForeground, int background, bool brightBackground);
-
-// The terminal's own colours for the text written from now on, unless they are in force
-// already (nothing is sent then).
-void terminalDefaultColors();
 
 // The terminal's size in columns and lines, as it reports it once terminalOpen has
 // succeeded; 0 by 0 when it does not say.
@@ -46,11 +27,42 @@ struct TerminalSize {
 };
 TerminalSize terminalSize();
 
-// Every cell blank in the background now selected, the cursor at the top left. Where the
+// All the terminal layer keeps for one run of the program, owned by the program's entry
+// and passed to whatever draws or reads keys.
+struct Terminal {
+    ScreenModel screen = unknownScreen(1, 1); // what the program has drawn
+    ScreenModel sent = unknownScreen(1, 1);   // what the terminal was last sent
+    BackendScreen backend;
+    KeyStream keys;
+};
+
+// ---- Output -------------------------------------------------------------------------
+// Everything drawn goes into terminal.screen through the model's operations (moveCursor,
+// selectColors, writeText) and this clear; nothing reaches the terminal but by a flush.
+
+// Every cell blank in the colours selected, the cursor at the top left, the model made the
+// terminal's size (the smallest screen that fits, where it does not say). Where the
 // terminal's erase may leave cells in its default background (no back-colour erase, as
-// GNU screen by default), each cell of the part of the screen in use (the top left
-// columns by lines of used) is written blank as well; the rest is left to the erase.
-void terminalClearScreen(TerminalSize used);
+// GNU screen by default), the part of the screen in use (the top left columns by lines of
+// used) is written blank cell by cell as well; the rest is left to the erase.
+void terminalClearScreen(Terminal& terminal, TerminalSize used);
+
+// The terminal may show anything now (its size changed, or another program used it while
+// this one was stopped): the next frame assumes nothing of its cells, colours or cursor.
+void forgetWhatWasSent(Terminal& terminal);
+
+// Sends the terminal what differs between terminal.screen and what it was last sent, at
+// once. The key read and the token read send it themselves before they wait.
+void terminalFlush(Terminal& terminal);
+
+// Sends bytes to standard output as they are, at once: what the program says where there
+// is no screen (before it is drawn, or instead of it).
+void sendToTerminal(std::string_view bytes);
+
+// Sends text to standard error at once, not through the screen. Once the terminal is open
+// it goes as the screen's output goes: a terminal, or a pipe, that takes nothing holds it
+// up only until an ending signal comes, and then what is left is dropped.
+void terminalWriteError(std::string_view text);
 
 // ---- Keys and tokens -----------------------------------------------------------------
 
@@ -67,15 +79,17 @@ void terminalClearScreen(TerminalSize used);
 // modes, and once an ending signal came it writes nothing and changes no mode. False,
 // with nothing changed, when the process has no controlling terminal, or is a
 // background job that nothing could bring to the foreground.
-bool terminalOpen();
+bool terminalOpen(Terminal& terminal);
 
 // True when standard output, where the screen is drawn, is a terminal.
 bool outputIsTerminal();
 
-// Gives the terminal back the input modes it had before terminalOpen, after sending any
-// pending output, and its own colours for whatever comes after it (the screen stays as
-// drawn). Safe to call more than once, and when terminalOpen failed.
-void terminalRestore();
+// Gives the terminal back the input modes it had before terminalOpen, after sending the
+// screen as drawn and its own colours for whatever comes after it (the screen stays as
+// drawn), and after taking the answer to any question still out (see framePacing), which
+// would otherwise reach whatever reads the terminal next. Safe to call more than once,
+// and when terminalOpen failed. Whatever is drawn after it is flushed as it is.
+void terminalRestore(Terminal& terminal);
 
 // What readKeyByte gives besides a byte of the key stream.
 inline constexpr int keyStreamEnded = -1; // the terminal has gone away, or a signal asked the program to end
@@ -85,10 +99,10 @@ inline constexpr int screenChanged = -2;  // the terminal's size changed, or the
 // The next byte of the key stream: a plain key's byte, or the prefix and then the code of
 // an extended key on two calls; or keyStreamEnded, or screenChanged, after which the
 // caller draws the screen again from its own state (whatever the terminal showed may be
-// gone or out of place) and reads on. Pending output is sent before the read waits, not
-// before a key already typed is taken, unless it has grown past what one write should
-// carry.
-int readKeyByte();
+// gone or out of place) and reads on. The screen is flushed when the read is about to
+// wait, never before a key already typed is taken: a burst of keys is drawn once, as its
+// last state.
+int readKeyByte(Terminal& terminal);
 
 // How far a token read has come.
 struct TokenProgress {
@@ -126,7 +140,7 @@ enum class TokenRead {
 // keys typed after it stay queued for readKeyByte. Otherwise the terminal is still watched
 // while the read waits: Esc or Ctrl-D there leaves the prompt, and other keys typed
 // meanwhile are dropped. Ctrl-C, Ctrl-\ and Ctrl-Z act as at any prompt.
-TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity);
+TokenRead readToken(Terminal& terminal, PromptInput& prompt, char* text, std::size_t capacity);
 
 // The signal that asked the program to end since terminalOpen, or 0. A hang-up that came
 // because the terminal went away counts as the terminal going away: 0.
@@ -149,24 +163,14 @@ enum class KeyRead {
 
 // The next whole key, one byte or a prefix and a code, waiting for it as readKeyByte
 // says; readKeyByte (keyStream.cpp) hands it on a byte a call.
-KeyRead readKey(KeyBytes& key);
+KeyRead readKey(Terminal& terminal, KeyBytes& key);
 
-// Sends bytes to standard output, in as few writes as it accepts (one, normally), and
-// returns when all are sent or the output has gone away, which drops what is left.
-void sendToTerminal(std::string_view bytes);
-
-// The screen a clear must also write blank cell by cell: the terminal's size where its
-// erase may leave the default background, 0 by 0 where the erase itself paints every
-// cell in the colours selected.
-TerminalSize sizeToPaintOnClear();
+// Whether the terminal's erase paints every cell in the colours selected (as the Windows
+// console's does), rather than perhaps in its default background.
+bool eraseUsesSelectedColors();
 
 // ---- What the shared output offers the backends ----------------------------------------
 
-// Sends the pending output once it has grown past what one write should carry: a key read
-// that lets output gather while keys are queued calls it between keys, so that a burst
-// that never lets the read wait cannot grow the output without bound.
-void flushWhenFull();
-
-// What terminalDefaultColors sends, for a backend that must send it itself, in a signal
-// handler.
+// What selects the terminal's own colours, for a backend that must send it itself, in a
+// signal handler.
 std::string_view defaultColorsSequence();

@@ -15,11 +15,12 @@ TokenRead finishToken(TokenProgress& token, char* text) {
 
 } // namespace
 
-TokenRead scanToken(TokenInput& input, PromptInput& prompt, InputSupply supply, char* text, std::size_t capacity) {
+TokenRead scanToken(Terminal& terminal, TokenInput& input, PromptInput& prompt, InputSupply supply, char* text,
+                    std::size_t capacity) {
     TokenProgress& token = prompt.token;
     for (;;) {
         if (input.start == input.end) {
-            const Supplied supplied = supply(prompt.line, input.bytes, sizeof input.bytes);
+            const Supplied supplied = supply(terminal, prompt.line, input.bytes, sizeof input.bytes);
             // The progress stays, for the read to go on after the redraw.
             if (supplied.what == Supply::redraw) return TokenRead::redraw;
             if (supplied.what == Supply::ended && token.begun) return finishToken(token, text);

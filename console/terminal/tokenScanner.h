@@ -20,13 +20,14 @@ struct Supplied {
 };
 
 // Fills bytes with what input has next, up to capacity. A terminal whose line is edited
-// by hexpage supplies one line with its line end a call, typed through line.
-using InputSupply = Supplied (*)(LineEditor& line, unsigned char* bytes, std::size_t capacity);
+// by hexpage supplies one line with its line end a call, typed through line and echoed on
+// terminal's screen.
+using InputSupply = Supplied (*)(Terminal& terminal, LineEditor& line, unsigned char* bytes, std::size_t capacity);
 
 // The supply of a prompt typed at the terminal itself, for every backend: one line, edited
 // in line and echoed as it is typed from the keys readKey delivers, with its line end; an
 // extended key adds nothing to it. Keys after the line stay queued for the key read.
-Supplied readEditedLine(LineEditor& line, unsigned char* bytes, std::size_t capacity);
+Supplied readEditedLine(Terminal& terminal, LineEditor& line, unsigned char* bytes, std::size_t capacity);
 
 // Input buffered by hand so that end of input is never sticky: at a terminal, Ctrl-D
 // ends one token read and the next read asks the supply again. What follows a token is
@@ -42,4 +43,5 @@ struct TokenInput {
 // runs on past 4095 bytes ends there. What follows the token stays in input for the next
 // call; the supply is asked only when input holds nothing more, so a token whose line end
 // came with it takes nothing beyond. The prompt's token progress is kept in prompt.
-TokenRead scanToken(TokenInput& input, PromptInput& prompt, InputSupply supply, char* text, std::size_t capacity);
+TokenRead scanToken(Terminal& terminal, TokenInput& input, PromptInput& prompt, InputSupply supply, char* text,
+                    std::size_t capacity);

@@ -159,3 +159,44 @@ TEST(KeyDecoder, APauseDeliversEscAndDropsAnUnfinishedSequenceWhole) {
 }
 
 } // namespace
+
+namespace {
+
+// The terminal's answers about its cursor (ESC [ line ; column R), wherever they come
+// among the keys and however late: each is taken and told, none is ever a key, and the
+// keys around them arrive as they were typed.
+TEST(KeyDecoder, TakesEveryCursorReportAndPassesNoneOnAsAKey) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        Keys keys;
+        int reports;
+    } cases[] = {
+        {"a report", "\x1b[21;3R", nothing, 1},
+        {"at the top left, where an unmodified F3 would say the same", "\x1b[1;1R", nothing, 1},
+        {"between keys", "e\x1b[5;12Rx\x1b[21;3R", {'e', 'x'}, 2},
+        {"between arrows", "\x1b[C\x1b[9;9R\x1b[D", {224, 77, 224, 75}, 1},
+        {"right behind a lone Esc, which stays the Esc key", "\x1b\x1b[21;3R", {27}, 1},
+        {"right behind Esc pressed twice", "\x1b\x1b\x1b[2;2R", {27}, 1},
+        {"with numbers past any screen", "\x1b[65535;99999R", nothing, 1},
+        {"Shift-F3 in xterm's form counts as one and delivers nothing either way", "\x1b[1;2R", nothing, 1},
+        {"one number: not a report", "\x1b[5R", nothing, 0},
+        {"a private marker: not the report asked for", "\x1b[?21;3R", nothing, 0},
+    };
+    for (const auto& row : cases) {
+        KeyDecoder decoder;
+        Keys keys;
+        int reports = 0;
+        for (const char byte : row.bytes) {
+            const KeyBytes delivered = decodeByte(decoder, static_cast<unsigned char>(byte));
+            for (int i = 0; i < delivered.count; ++i) keys.push_back(delivered.bytes[i]);
+            if (decoder.positionReported) ++reports;
+            decoder.positionReported = false;
+        }
+        EXPECT_EQ(keys, row.keys) << row.name;
+        EXPECT_EQ(reports, row.reports) << row.name;
+        EXPECT_FALSE(decoderAwaitsPause(decoder)) << row.name << ": nothing left waiting";
+    }
+}
+
+} // namespace

@@ -14,7 +14,7 @@ namespace {
 std::vector<std::string> lines;
 std::size_t linesTaken = 0;
 
-Supplied supplyLine(LineEditor&, unsigned char* bytes, std::size_t capacity) {
+Supplied supplyLine(Terminal&, LineEditor&, unsigned char* bytes, std::size_t capacity) {
     if (linesTaken == lines.size()) return {Supply::ended, 0};
     const std::string& line = lines[linesTaken++];
     const std::size_t count = std::min(line.size(), capacity);
@@ -56,10 +56,11 @@ TEST(TokenScanner, TakesEachTokenFromTheLinesSuppliedAndNoLineBeyondIt) {
         lines = row.lines;
         linesTaken = 0;
         TokenInput input;
+        Terminal terminal;
         for (const Read& expected : row.reads) {
             PromptInput prompt;
             std::vector<char> text(row.capacity);
-            const TokenRead read = scanToken(input, prompt, supplyLine, text.data(), text.size());
+            const TokenRead read = scanToken(terminal, input, prompt, supplyLine, text.data(), text.size());
             EXPECT_EQ(shown(read, text), expected.token) << row.name;
             EXPECT_EQ(linesTaken, expected.linesTaken) << row.name << ", reading " << expected.token;
         }
@@ -68,7 +69,7 @@ TEST(TokenScanner, TakesEachTokenFromTheLinesSuppliedAndNoLineBeyondIt) {
 
 // A supply that breaks off once in the middle of a token: leaving the prompt drops what
 // was read of it.
-Supplied supplyThenLeave(LineEditor&, unsigned char* bytes, std::size_t) {
+Supplied supplyThenLeave(Terminal&, LineEditor&, unsigned char* bytes, std::size_t) {
     if (linesTaken++ > 0) return {Supply::left, 0};
     bytes[0] = '4';
     return {Supply::bytes, 1};
@@ -76,10 +77,11 @@ Supplied supplyThenLeave(LineEditor&, unsigned char* bytes, std::size_t) {
 
 TEST(TokenScanner, LeavingThePromptDropsATokenBegun) {
     linesTaken = 0;
+    Terminal terminal;
     TokenInput input;
     PromptInput prompt;
     std::vector<char> text(16);
-    EXPECT_EQ(scanToken(input, prompt, supplyThenLeave, text.data(), text.size()), TokenRead::none);
+    EXPECT_EQ(scanToken(terminal, input, prompt, supplyThenLeave, text.data(), text.size()), TokenRead::none);
     EXPECT_FALSE(prompt.token.begun) << "the next read starts afresh";
 }
 
@@ -87,18 +89,19 @@ TEST(TokenScanner, LeavingThePromptDropsATokenBegun) {
 // bounded amount of input, and keep what fits.
 std::size_t bytesSupplied = 0;
 
-Supplied supplyEndlessSevens(LineEditor&, unsigned char* bytes, std::size_t capacity) {
+Supplied supplyEndlessSevens(Terminal&, LineEditor&, unsigned char* bytes, std::size_t capacity) {
     std::fill(bytes, bytes + capacity, '7');
     bytesSupplied += capacity;
     return {Supply::bytes, capacity};
 }
 
 TEST(TokenScanner, ATokenThatNeverEndsEndsAtATerminalLinesLength) {
+    Terminal terminal;
     TokenInput input;
     for (int read = 0; read < 3; ++read) {
         PromptInput prompt;
         char text[8];
-        ASSERT_EQ(scanToken(input, prompt, supplyEndlessSevens, text, sizeof text), TokenRead::token);
+        ASSERT_EQ(scanToken(terminal, input, prompt, supplyEndlessSevens, text, sizeof text), TokenRead::token);
         EXPECT_STREQ(text, "7777777");
     }
     EXPECT_LE(bytesSupplied, 3 * 4095 + sizeof input.bytes) << "each read takes no more than a line";

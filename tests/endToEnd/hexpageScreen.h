@@ -123,9 +123,14 @@ inline testing::AssertionResult turnDone(const TerminalSession& session) {
 }
 
 // The first screen is complete once the status line is written and the cursor waits
-// on the input line.
+// on the input line, and keys can be typed once the terminal no longer echoes them: Wine's
+// console draws its first screen before it takes the terminal out of its line mode, and
+// a key typed then is echoed onto the screen.
 inline testing::AssertionResult firstScreenDrawn(const TerminalSession& session) {
-    return allOf(textAt(session, 19, 3, "Page: 1"), cursorAt(session, 3, 21));
+    const bool echoes = (session.terminalModes().c_lflag & (ECHO | ICANON)) != 0;
+    return allOf(textAt(session, 19, 3, "Page: 1"), cursorAt(session, 3, 21),
+                 echoes ? testing::AssertionFailure() << "the terminal still echoes what is typed"
+                        : testing::AssertionSuccess());
 }
 
 // The header on line 1 and the row labels on every other line below it, with nothing on

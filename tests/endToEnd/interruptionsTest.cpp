@@ -205,16 +205,23 @@ TEST(Interruptions, AnEndingSignalActsDespiteQueuedInput) {
 // back at once, and the edits are kept.
 TEST(Interruptions, AnEndingSignalActsWhileTheTerminalTakesNoOutput) {
     const std::string original = fileOf(10 * 128);
-    Hexpage run(original);
+    // A terminal that answered would hold each frame until it had read the last, and the
+    // program would never wait for room: this one sends frames as they come.
+    SessionOptions options;
+    options.answersQueries = false;
+    Hexpage run(original, options);
     TerminalSession& screen = run.session;
     editFirstCell(screen, "ee");
 
     screen.pauseOutput();
-    std::string turns;
-    for (int turn = 0; turn < 400; ++turn) turns += pageUp + pageDown;
-    // 3200 bytes, which the terminal's input queue takes whole; 800 pages drawn are some
-    // 2.6 MB, far more than it holds for a reader that does not read.
-    screen.send(turns);
+    // Page turns sent one at a time, each once the one before is read, so that each is
+    // drawn (a burst would be drawn once, as its last page): some 800 bytes a page, and
+    // within a few dozen more than the terminal holds for a reader that does not read.
+    // Then the program waits for room and takes no more keys.
+    for (int turn = 0; turn < 400; ++turn) {
+        screen.send(turn % 2 == 0 ? pageUp : pageDown);
+        if (!screen.waitFor([&] { return screen.unreadInput() == 0 && screen.sleeping(); }, 2s)) break;
+    }
     // The program has drawn and now sleeps, keys still queued: it waits for room.
     ASSERT_SCREEN(screen, screen.unreadOutput() > 0 && screen.sleeping());
 

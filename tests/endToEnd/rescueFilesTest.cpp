@@ -110,7 +110,6 @@ TEST(RescueFiles, NamesReadInTheLocalesLettersAndDisguisesStayEscaped) {
         EXPECT_SCREEN(session, exitStatusIs(session, 128 + SIGTERM));
         const std::string path = file.directory().string() + "/" + row.shown + ".hexpage-rescue";
         const std::string shown = "Edits kept in " + (row.plain ? path : "'" + path + "'");
-        EXPECT_NE(session.output().find(shown + "\r\n"), std::string::npos) << session.dump();
         EXPECT_NE(screenText(session).find(shown), std::string::npos) << session.dump();
         EXPECT_TRUE(rescueHolds(file.path().string() + ".hexpage-rescue", withByte(original, 0, 0xee)));
     }

@@ -273,14 +273,54 @@ void TerminalSession::start() {
     fcntl(outputFd_, F_SETFL, fcntl(outputFd_, F_GETFL) | O_NONBLOCK);
 }
 
-// Waits up to `timeout` for output and feeds all that is there to the screen.
-// Returns whether anything arrived.
+// How many bytes a terminal reading at outputBytesPerSecond may read now: what its rate
+// has earned since it last read, up to a tenth of a second's worth (a line does not carry
+// more for having been idle). When nothing is earned yet, timeout becomes the wait until
+// a byte is.
+std::size_t TerminalSession::readAllowance(milliseconds& timeout) {
+    constexpr std::size_t unlimited = 65536;
+    if (options_.outputBytesPerSecond <= 0) return unlimited;
+    const auto now = Clock::now();
+    const double rate = options_.outputBytesPerSecond;
+    readCredit_ = std::min(readCredit_ + rate * std::chrono::duration<double>(now - creditSince_).count(), rate / 10);
+    creditSince_ = now;
+    if (readCredit_ >= 1) return static_cast<std::size_t>(std::min(readCredit_, static_cast<double>(unlimited)));
+    timeout = std::min(timeout, milliseconds(static_cast<long>(1000 / rate) + 1));
+    return 0;
+}
+
+// What the screen has to say back (a cursor report), said on the terminal's input, as a
+// terminal says it: after the keys being sent, if any; whatever the program no longer
+// reads is lost, as it would be.
+void TerminalSession::answerQueries() {
+    char answer[256];
+    for (ssize_t size; (size = static_cast<ssize_t>(vterm_output_read(vterm_, answer, sizeof answer))) > 0;) {
+        if (options_.answersQueries && options_.controllingTerminal) answers_.append(answer, static_cast<size_t>(size));
+    }
+    if (sending_ || outputFd_ < 0) return;
+    while (!answers_.empty()) {
+        const ssize_t written = write(outputFd_, answers_.data(), answers_.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break; // the program takes no more input now; the rest comes with the next pump
+        answers_.erase(0, static_cast<size_t>(written));
+    }
+}
+
+// Waits up to `timeout` for output and feeds what is there to the screen, as much as the
+// terminal reads at its rate. Returns whether anything arrived.
 bool TerminalSession::pump(milliseconds timeout) {
     if (outputEnded_ || outputFd_ < 0 || outputPaused_) {
         // Nothing can arrive any more; sleep anyway so callers polling a
         // condition do not spin.
         std::this_thread::sleep_for(timeout);
         return false;
+    }
+    std::size_t allowance = readAllowance(timeout);
+    if (allowance == 0) {
+        std::this_thread::sleep_for(timeout);
+        allowance = readAllowance(timeout);
+        if (allowance == 0) return false;
+        timeout = milliseconds(0);
     }
     pollfd watch{outputFd_, POLLIN, 0};
     int ready = poll(&watch, 1, static_cast<int>(timeout.count()));
@@ -289,10 +329,12 @@ bool TerminalSession::pump(milliseconds timeout) {
 
     bool arrived = false;
     char buffer[65536];
-    for (;;) {
-        ssize_t got = read(outputFd_, buffer, sizeof buffer);
+    while (allowance > 0) {
+        ssize_t got = read(outputFd_, buffer, std::min(sizeof buffer, allowance));
         if (got > 0) {
             arrived = true;
+            allowance -= static_cast<size_t>(got);
+            if (options_.outputBytesPerSecond > 0) readCredit_ -= static_cast<double>(got);
             output_.append(buffer, static_cast<size_t>(got));
             vterm_input_write(vterm_, buffer, static_cast<size_t>(got));
             continue;
@@ -307,9 +349,7 @@ bool TerminalSession::pump(milliseconds timeout) {
         }
         fail("read from the program");
     }
-    // Answers to terminal queries; a test has nowhere to send them.
-    char discard[256];
-    while (vterm_output_read(vterm_, discard, sizeof discard) > 0) {}
+    answerQueries();
     return arrived;
 }
 
@@ -343,18 +383,27 @@ void TerminalSession::send(std::string_view bytes) {
     if (!options_.controllingTerminal) throw std::logic_error("no terminal to type on: its stdin is a file");
     if (outputFd_ < 0) throw std::logic_error("the terminal was closed");
     auto deadline = Clock::now() + std::chrono::seconds(10);
+    sending_ = true;
     while (!bytes.empty()) {
         ssize_t written = write(outputFd_, bytes.data(), bytes.size());
         if (written > 0) {
             bytes.remove_prefix(static_cast<size_t>(written));
             continue;
         }
-        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) fail("write to the terminal");
-        if (Clock::now() >= deadline) throw std::runtime_error("the program stopped reading its input");
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            sending_ = false;
+            fail("write to the terminal");
+        }
+        if (Clock::now() >= deadline) {
+            sending_ = false;
+            throw std::runtime_error("the program stopped reading its input");
+        }
         // A full input queue drains only if the program can go on writing
         // its output, so keep reading while waiting.
         pump(milliseconds(10));
     }
+    sending_ = false;
+    answerQueries();
 }
 
 bool TerminalSession::waitFor(const std::function<bool()>& condition, milliseconds deadline) {

@@ -45,6 +45,12 @@ struct SessionOptions {
     // of its own, under a parent that stays in the session. Only then can it be stopped
     // (a process group with no such parent is orphaned, and the kernel drops SIGTSTP).
     bool foregroundJob = false;
+    // The terminal answers what the program asks of it (where its cursor stands, say), as
+    // every terminal emulator does; false: it keeps quiet, as some terminals do.
+    bool answersQueries = true;
+    // How fast the terminal reads what the program writes, as a serial line or a slow link
+    // carries it; 0: as fast as it comes.
+    int outputBytesPerSecond = 0;
     int rows = 24;
     int columns = 80;
     // The size the terminal reports to the program, when it is not the size of the screen
@@ -129,6 +135,8 @@ public:
 private:
     void start();
     bool pump(std::chrono::milliseconds timeout);
+    std::size_t readAllowance(std::chrono::milliseconds& timeout);
+    void answerQueries();
     void drainAfterExit();
     bool reap(bool block);
     void checkPosition(int line, int column) const;
@@ -139,6 +147,13 @@ private:
     int outputFd_ = -1; // pty master, or the read end of the pipe without a terminal
     bool outputEnded_ = false;
     bool outputPaused_ = false;
+    // Answers not yet written: a terminal writes them after the keys it is sending, never
+    // into the middle of one.
+    std::string answers_;
+    bool sending_ = false;
+    // What a terminal reading at outputBytesPerSecond may still read, and since when.
+    double readCredit_ = 0;
+    std::chrono::steady_clock::time_point creditSince_ = std::chrono::steady_clock::now();
     std::optional<int> exitStatus_;
     std::string output_;
     VTerm* vterm_ = nullptr;

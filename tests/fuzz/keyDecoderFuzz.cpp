@@ -1,7 +1,9 @@
 // Any stream of bytes, with the Esc wait running out anywhere: the decoder never crashes,
 // never delivers Esc for a sequence begun with ESC [ or ESC O (a wait that runs out
-// inside one drops it), delivers an extended key only as it finishes a sequence, and
-// never lets a byte of a sequence out as a key.
+// inside one drops it) but for the ESC before a cursor report that came right behind it,
+// delivers an extended key only as it finishes a sequence, never lets a byte of a
+// sequence out as a key, and tells every cursor report (ESC [ line ; column R) and no
+// other sequence as one.
 //
 // The first eight bytes of an input choose where the waits run out; the rest is what
 // the terminal sent.
@@ -22,6 +24,12 @@ namespace {
 struct Extent {
     enum Stage { ground, escape, escapeTwice, csiFirst, csi, ss3, linuxFunction } stage = ground;
     bool introducerSeen = false; // the most recent ESC was followed by [ or O
+    // Of a CSI: begun after ESC ESC; separators between numbers; anything but digits and
+    // separators before its final byte; and, once it ends, whether it was a cursor report.
+    bool afterEscapeTwice = false;
+    int separators = 0;
+    bool unusual = false;
+    bool report = false;
 };
 
 enum class Role { plain, opensOrContinues, ends };
@@ -40,7 +48,9 @@ Role advance(Extent& extent, unsigned char byte) {
     case Extent::escape:
     case Extent::escapeTwice:
         if (byte == '[' || byte == 'O') {
+            const bool afterEscapeTwice = extent.stage == Extent::escapeTwice;
             extent = {byte == '[' ? Extent::csiFirst : Extent::ss3, true};
+            extent.afterEscapeTwice = afterEscapeTwice;
             return Role::opensOrContinues;
         }
         if (byte == escapeByte) {
@@ -59,7 +69,13 @@ Role advance(Extent& extent, unsigned char byte) {
     case Extent::csi:
         if (final || byte == '$') {
             extent.stage = Extent::ground;
+            extent.report = byte == 'R' && !extent.unusual && extent.separators == 1;
             return Role::ends;
+        }
+        if (byte == ';' || byte == ':') {
+            ++extent.separators;
+        } else if (byte < '0' || byte > '9') {
+            extent.unusual = true;
         }
         return Role::opensOrContinues;
     case Extent::ss3:
@@ -90,14 +106,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Extent extent;
     for (std::size_t i = 0; i < size; ++i) {
         const unsigned char byte = data[i];
+        extent.report = false;
         const Role role = advance(extent, byte);
         const KeyBytes key = decodeByte(decoder, byte);
 
+        check(decoder.positionReported == extent.report);
+        decoder.positionReported = false;
         check(key.count >= 0 && key.count <= 2);
         if (key.count == 1 && key.bytes[0] != escapeByte) {
             check(role == Role::plain && key.bytes[0] == byte); // nothing of a sequence leaks
         }
-        if (key.count == 1 && key.bytes[0] == escapeByte) check(!extent.introducerSeen);
+        if (key.count == 1 && key.bytes[0] == escapeByte) {
+            check(!extent.introducerSeen || (extent.report && extent.afterEscapeTwice));
+        }
+        if (extent.report) check(key.count == 0 || (key.count == 1 && key.bytes[0] == escapeByte));
         if (key.count == 2) {
             check(role == Role::ends);
             check(key.bytes[0] == extendedKeyPrefix || key.bytes[0] == functionKeyPrefix);

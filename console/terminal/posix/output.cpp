@@ -1,12 +1,16 @@
-// The POSIX backend's way out: the collected output (see output.cpp) written to the
-// screen's descriptor, and diagnostics to standard error's (see descriptors.cpp), both
-// the same way.
+// The POSIX backend's way out: frames of escape sequences (see frameSequences), each in one
+// write to the screen's descriptor (see descriptors.cpp), paced by the terminal's answers
+// where it gives them (see framePacing); text sent as it is; and diagnostics to standard
+// error's descriptor, the same way.
 
 #include "console/terminal/terminal.h"
 
+#include "console/terminal/frameSequences.h"
+#include "console/terminal/keys.h"
 #include "console/terminal/posix/posix.h"
 
 #include <cerrno>
+#include <chrono>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -58,8 +62,43 @@ void sendThrough(int fd, std::string_view bytes) {
     }
 }
 
+// DSR 6: the terminal answers with the cursor's position (CPR, ESC [ line ; column R),
+// once it has read everything sent before the question.
+constexpr char positionQuestion[] = {static_cast<char>(escapeByte), '[', '6', 'n'};
+
+std::int64_t milliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int64_t sendFrame(Terminal& terminal, ColorsAfter colorsAfter, bool paced) {
+    if (!frameDiffers(terminal.screen, terminal.sent, colorsAfter)) return -1;
+    BackendScreen& backend = terminal.backend;
+    FrameStep step{true, false, false, 0};
+    if (paced) step = nextFrame(backend.pacing, milliseconds());
+    if (!step.send) return step.holdFor;
+    std::string& bytes = backend.frame;
+    bytes.clear();
+    if (step.askBefore) bytes.append(positionQuestion, sizeof positionQuestion);
+    appendFrame(terminal.screen, terminal.sent, colorsAfter, bytes);
+    if (step.askAfter) bytes.append(positionQuestion, sizeof positionQuestion);
+    sendToTerminal(bytes);
+    return -1;
+}
+
 } // namespace
 
 void sendToTerminal(std::string_view bytes) { sendThrough(outputDescriptor(), bytes); }
 
 void terminalWriteError(std::string_view text) { sendThrough(errorDescriptor(), text); }
+
+void terminalFlush(Terminal& terminal) { sendFrame(terminal, ColorsAfter::asLeft, false); }
+
+std::int64_t flushPaced(Terminal& terminal) { return sendFrame(terminal, ColorsAfter::asLeft, true); }
+
+void flushLastFrame(Terminal& terminal) { sendFrame(terminal, ColorsAfter::inForce, false); }
+
+std::int64_t nowInMilliseconds() { return milliseconds(); }
+
+// Any terminal emulator may lack back-colour erase.
+bool eraseUsesSelectedColors() { return false; }

@@ -7,8 +7,32 @@
 #pragma once
 
 #include "console/terminal/lineEditor.h"
+#include "console/terminal/terminal.h"
+
+#include <cstdint>
 
 #include <poll.h>
+
+// ---- Output --------------------------------------------------------------------------
+
+// Sends the frame, paced by the terminal's answers (see framePacing); returns how many
+// milliseconds it is held, waiting for the terminal to have read the last, or -1 when
+// nothing is held.
+std::int64_t flushPaced(Terminal& terminal);
+
+// Sends the last frame, with the colours in force (the terminal's own, for what comes
+// after the program), unpaced.
+void flushLastFrame(Terminal& terminal);
+
+// A steady clock, in milliseconds.
+std::int64_t nowInMilliseconds();
+
+// ---- Reads ---------------------------------------------------------------------------
+
+// Takes the answer to a question still out, if it comes within a short while, reading
+// nothing typed after it: at the end, an answer would reach whatever reads the terminal
+// next.
+void awaitLastAnswer(Terminal& terminal);
 
 // ---- Descriptors ----------------------------------------------------------------------
 

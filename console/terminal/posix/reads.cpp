@@ -5,11 +5,13 @@
 //
 // What the terminal has queued is read at once, in one call, into one queue here, and
 // both reads take their bytes from it: a burst of keys costs one read, not one a key, and
-// a key that is queued never waits. Pending output is sent only when a read is about to
-// wait (or once 64 KiB are pending), so that a burst of keys ends in one write of the
-// last screen. A lone Esc is known only once the queue is empty and the Esc wait has
-// passed with nothing more: whatever is typed after the Esc that ends the program is
-// still the terminal's, for the shell.
+// a key that is queued never waits. The screen is sent only when a read is about to wait,
+// so that a burst of keys ends in one frame of the last screen, and then only once the
+// terminal has read the frame before, where it answers the question sent after it (see
+// framePacing): the decoder takes every answer, a late one too, and none is ever a key.
+// A lone Esc is known only once the queue is empty and the Esc wait has passed with
+// nothing more: whatever is typed after the Esc that ends the program is still the
+// terminal's, for the shell.
 //
 // When standard input is the terminal itself, the token read takes its bytes from the
 // same queue, through the same decoder and the same wait, and edits the line (see
@@ -23,8 +25,10 @@
 #include "console/terminal/posix/posix.h"
 #include "console/terminal/tokenScanner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <limits>
 
 #include <unistd.h>
 
@@ -71,31 +75,84 @@ Refill refill() {
     }
 }
 
+// How long the program, at its end, waits for the answer to a question still out, which
+// would otherwise reach whatever reads the terminal next.
+constexpr std::int64_t lastAnswerMilliseconds = 250;
+
+// The byte fed to decoder, and an answer it completes taken.
+KeyBytes decodeTyped(Terminal& terminal, KeyDecoder& decoder, unsigned char byte) {
+    const KeyBytes key = decodeByte(decoder, byte);
+    if (decoder.positionReported) {
+        decoder.positionReported = false;
+        takeAnswer(terminal.backend.pacing);
+    }
+    return key;
+}
+
+// How long a wait may last: the Esc wait while the decoder holds part of a key, else until
+// a held frame goes all the same, else without limit.
+int waitMilliseconds(const KeyDecoder& decoder, std::int64_t held) {
+    if (decoderAwaitsPause(decoder)) return escapeWaitMilliseconds;
+    return held < 0 ? -1 : static_cast<int>(held);
+}
+
+// After a stop, the shell may have drawn on the terminal, and read the answer to the last
+// question.
+void forgetTheTerminal(Terminal& terminal) {
+    forgetWhatWasSent(terminal);
+    forgetQuestion(terminal.backend.pacing);
+}
+
+KeyRead redrawAsked(Terminal& terminal) {
+    forgetTheTerminal(terminal);
+    return KeyRead::redraw;
+}
+
 } // namespace
 
 // The next whole key from the terminal, as the decoder delivers it.
-KeyRead readKey(KeyBytes& key) {
+KeyRead readKey(Terminal& terminal, KeyBytes& key) {
     for (;;) {
         // A signal or a resize that came behind a queue of keys acts before the next of them.
         if (endingRequested()) return KeyRead::ended;
-        if (takeRedrawRequest()) return KeyRead::redraw;
+        if (takeRedrawRequest()) return redrawAsked(terminal);
         key = {};
         if (typed.start < typed.end) {
-            key = decodeByte(keyDecoder, typed.bytes[typed.start++]);
+            key = decodeTyped(terminal, keyDecoder, typed.bytes[typed.start++]);
         } else if (const Refill refilled = refill(); refilled == Refill::gone) {
             return KeyRead::ended;
         } else if (refilled == Refill::none) {
             // Nothing left to act on: the screen so far is what the person sees while
             // the read waits.
-            terminalFlush();
+            const std::int64_t held = flushPaced(terminal);
             pollfd request{terminalDescriptor(), POLLIN, 0};
-            const int milliseconds = decoderAwaitsPause(keyDecoder) ? escapeWaitMilliseconds : -1;
-            const Wait wait = waitFor(&request, 1, milliseconds, Redraw::endsWait);
+            const Wait wait = waitFor(&request, 1, waitMilliseconds(keyDecoder, held), Redraw::endsWait);
             if (wait == Wait::ending) return KeyRead::ended;
-            if (wait == Wait::redraw) return KeyRead::redraw;
-            if (wait == Wait::timedOut) key = decodePause(keyDecoder);
+            if (wait == Wait::redraw) return redrawAsked(terminal);
+            if (wait == Wait::timedOut && decoderAwaitsPause(keyDecoder)) key = decodePause(keyDecoder);
         }
         if (key.count > 0) return KeyRead::key;
+    }
+}
+
+void awaitLastAnswer(Terminal& terminal) {
+    // A background job's read would stop it, and the answer, if any, is the job's to lose.
+    if (!holdsTerminal()) return;
+    const FramePacing& pacing = terminal.backend.pacing;
+    const std::int64_t deadline =
+        nowInMilliseconds() + std::min(answerDueWithin(pacing, nowInMilliseconds()), lastAnswerMilliseconds);
+    // A byte at a time, so that nothing typed after the answer is taken from the terminal.
+    while (pacing.asked && pacing.answers != Answers::none) {
+        if (typed.start < typed.end) {
+            decodeTyped(terminal, keyDecoder, typed.bytes[typed.start++]);
+            continue;
+        }
+        const std::int64_t left = deadline - nowInMilliseconds();
+        pollfd request{terminalDescriptor(), POLLIN, 0};
+        if (left <= 0 || poll(&request, 1, static_cast<int>(left)) <= 0) return;
+        unsigned char byte = 0;
+        if (read(terminalDescriptor(), &byte, 1) != 1) return;
+        decodeTyped(terminal, keyDecoder, byte);
     }
 }
 
@@ -123,14 +180,14 @@ enum class Watch { input, left, redraw };
 
 // Feeds what the terminal has typed to the watch's decoder: left when it leaves the
 // prompt, or the terminal has gone away (which the key loop learns next).
-Watch readWatchedKeys() {
+Watch readWatchedKeys(Terminal& terminal) {
     if (!waitUntilForeground()) return Watch::left;
     unsigned char keys[256];
     const ssize_t count = read(terminalDescriptor(), keys, sizeof keys);
     if (count < 0 && (errno == EAGAIN || errno == EINTR)) return Watch::input;
     if (count <= 0) return Watch::left;
     for (ssize_t i = 0; i < count; ++i) {
-        if (leavesPrompt(decodeByte(promptWatch.decoder, keys[i]))) return Watch::left;
+        if (leavesPrompt(decodeTyped(terminal, promptWatch.decoder, keys[i]))) return Watch::left;
     }
     promptWatch.lastByte = std::chrono::steady_clock::now();
     return Watch::input;
@@ -146,46 +203,62 @@ int escapeWaitLeft() {
                : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
+// The sooner of two waits in milliseconds, where -1 is a wait without limit.
+int soonest(int milliseconds, std::int64_t other) {
+    if (other < 0) return milliseconds;
+    const int bounded = static_cast<int>(std::min<std::int64_t>(other, std::numeric_limits<int>::max()));
+    return milliseconds < 0 ? bounded : std::min(milliseconds, bounded);
+}
+
 // Until standard input, when it is not the terminal, has something, the terminal is
 // watched: Esc or Ctrl-D there leaves the prompt, and Ctrl-C and the other signal keys act
 // as at any prompt, since its modes have them on. Any other key typed meanwhile is
 // dropped, so that nothing acts on the screen unseen once the value comes; keys read
 // before the prompt stay for the key loop. The terminal is looked at even when standard
 // input has something at once, so that input that never pauses cannot hold an Esc up,
-// and output is sent only before a wait, so the prompt shows.
-Watch watchTheTerminal() {
-    bool flushed = false;
+// and the screen is sent only before a wait, so the prompt shows.
+Watch watchTheTerminal(Terminal& terminal) {
+    bool looked = false;
     for (;;) {
         int milliseconds = escapeWaitLeft();
         if (milliseconds == 0) {
             if (leavesPrompt(decodePause(promptWatch.decoder))) return Watch::left;
             milliseconds = -1;
         }
+        // The first look waits for nothing; the waits after it send the screen first, and
+        // end in time to send a frame the terminal's pace held back.
+        milliseconds = looked ? soonest(milliseconds, flushPaced(terminal)) : 0;
         pollfd requests[] = {{STDIN_FILENO, POLLIN, 0}, {terminalDescriptor(), POLLIN, 0}};
-        const Wait wait = waitFor(requests, 2, flushed ? milliseconds : 0, Redraw::endsWait);
+        const Wait wait = waitFor(requests, 2, milliseconds, Redraw::endsWait);
         if (wait == Wait::ending) return Watch::left;
-        if (wait == Wait::redraw) return Watch::redraw;
+        if (wait == Wait::redraw) {
+            forgetTheTerminal(terminal);
+            return Watch::redraw;
+        }
         if (wait == Wait::timedOut) {
-            if (!flushed) terminalFlush();
-            flushed = true;
+            looked = true;
             continue;
         }
-        if (requests[1].revents != 0 && readWatchedKeys() == Watch::left) return Watch::left;
+        if (requests[1].revents != 0 && readWatchedKeys(terminal) == Watch::left) return Watch::left;
         if (requests[0].revents != 0) return Watch::input;
     }
 }
 
 // Standard input when it is not the terminal: a file, a pipe, another terminal. No line is
 // edited here.
-Supplied readRedirectedInput(LineEditor&, unsigned char* bytes, std::size_t capacity) {
-    // The first look of a prompt takes input at hand without a look at the terminal, so
-    // that keys typed ahead of a value from a file stay queued for the key loop.
+Supplied readRedirectedInput(Terminal& terminal, LineEditor&, unsigned char* bytes, std::size_t capacity) {
+    // The first look of a prompt takes input at hand without a look at the terminal, and
+    // without sending the screen first, so that keys typed ahead of a value from a file
+    // stay queued for the key loop.
     pollfd request{STDIN_FILENO, POLLIN, 0};
     const Wait wait = promptWatch.looks++ == 0 ? waitFor(&request, 1, 0, Redraw::endsWait) : Wait::timedOut;
     if (wait == Wait::ending) return {Supply::left, 0};
-    if (wait == Wait::redraw) return {Supply::redraw, 0};
+    if (wait == Wait::redraw) {
+        forgetTheTerminal(terminal);
+        return {Supply::redraw, 0};
+    }
     if (wait == Wait::timedOut) {
-        const Watch watch = watchTheTerminal();
+        const Watch watch = watchTheTerminal(terminal);
         if (watch == Watch::left) return {Supply::left, 0};
         if (watch == Watch::redraw) return {Supply::redraw, 0};
     }
@@ -199,14 +272,14 @@ Supplied readRedirectedInput(LineEditor&, unsigned char* bytes, std::size_t capa
 
 } // namespace
 
-TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity) {
+TokenRead readToken(Terminal& terminal, PromptInput& prompt, char* text, std::size_t capacity) {
     // Our modes before the prompt shows, so that what is typed once it is seen is echoed.
     enterTokenModes();
     prompt.line.keys = lineEditingKeys();
     const InputSupply supply = standardInputIsTheTerminal() ? readEditedLine : readRedirectedInput;
     promptWatch = {};
 
-    const TokenRead read = scanToken(tokenInput, prompt, supply, text, capacity);
+    const TokenRead read = scanToken(terminal, tokenInput, prompt, supply, text, capacity);
 
     leaveTokenModes();
     // A token cut off by a signal is not a token: nothing typed so far may be stored.

@@ -11,6 +11,3 @@ TerminalSize terminalSize() {
     if (terminalDescriptor() < 0 || ioctl(terminalDescriptor(), TIOCGWINSZ, &size) != 0) return {};
     return {size.ws_col, size.ws_row};
 }
-
-// Any terminal emulator may lack back-colour erase, so every cell is written.
-TerminalSize sizeToPaintOnClear() { return terminalSize(); }

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-bool terminalOpen() {
+bool terminalOpen(Terminal& terminal) {
     if (!openTerminalDescriptors()) return false;
     catchSignals();
     // A background job waits, stopped, to be brought to the foreground before it touches
@@ -19,13 +19,19 @@ bool terminalOpen() {
         return false;
     }
     enterKeyModes();
+    // An answer comes only from the terminal keys are read from: the screen written on
+    // another would get it as typed input.
+    if (outputDescriptor() != terminalDescriptor()) terminal.backend.pacing.answers = Answers::none;
     return true;
 }
 
 bool outputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
-void terminalRestore() {
-    terminalDefaultColors();
-    terminalFlush();
+void terminalRestore(Terminal& terminal) {
+    selectColors(terminal.screen, ownColors);
+    flushLastFrame(terminal);
+    awaitLastAnswer(terminal);
+    // The terminal is the shell's again: an answer would reach it.
+    terminal.backend.pacing.answers = Answers::none;
     handModesBack();
 }

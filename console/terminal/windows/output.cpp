@@ -1,26 +1,29 @@
-// The Windows backend's way out. The output holds the same sequences as on every other
-// system (see output.cpp). Sent to a console, they are carried out through the console's
-// own calls, which every Windows console understands, old or new, whether or not it has
-// a virtual-terminal mode: first on a copy of the window's cells (see consoleCells), so
-// that a whole turn reaches the console in a handful of calls (the changed rectangle read
-// and written once, the cursor and the colours set once), and whatever the copy cannot
-// do as the console would (text that scrolls, bytes beyond ASCII) by a call each
-// (consoleSequences says which), UTF-8 text as the characters it spells. Sent anywhere
-// else, they are passed on as they are.
+// The Windows backend's way out: the cells that changed since the last frame, written
+// through the console's own cell calls, which every Windows console understands, old or
+// new, whether or not it has a virtual-terminal mode: the rectangle that holds them in one
+// write, a character the console must place itself (a wide one, one beyond the UTF-16
+// that a cell holds) by a call of its own, then the cursor. Nothing is parsed: the frame
+// goes from the screen model to the console's cells. Text sent where there is no screen
+// goes as the characters its UTF-8 spells.
+//
+// The screen stands on the console's window, wherever that stands in its buffer. The
+// person may scroll the window back through the buffer, and the buffer may scroll or
+// change its size under it: once either has moved since the last frame, what the window
+// shows is not what was drawn, and the next frame draws the whole screen again from the
+// model, where the window now stands.
 
 #include "console/terminal/terminal.h"
 
-#include "console/terminal/consoleCells.h"
-#include "console/terminal/consoleSequences.h"
+#include "console/terminal/frameSequences.h"
 #include "console/terminal/windows/windows.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A window larger than this is drawn call by call: its copy would cost more than it saves.
-constexpr long largestCopiedCells = 1L << 20;
+constexpr WORD consoleColorAttributes = 0x00ff;
 
 void writeText(HANDLE handle, std::string_view text) {
     std::size_t sent = 0;
@@ -31,29 +34,6 @@ void writeText(HANDLE handle, std::string_view text) {
             return; // the console or pipe is gone; what it did not take is lost with it
         }
         sent += count;
-    }
-}
-
-// Sequences count lines and columns from 1 on the visible window; the console counts
-// from 0 on its whole buffer, of which the window may show a lower part.
-void moveCursor(int line, int column) {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (GetConsoleScreenBufferInfo(consoleOutput(), &info) == 0) return;
-    const COORD position{static_cast<SHORT>(info.srWindow.Left + column - 1),
-                         static_cast<SHORT>(info.srWindow.Top + line - 1)};
-    SetConsoleCursorPosition(consoleOutput(), position);
-}
-
-// Every cell of the window blank in the colours now selected.
-void clearWindow() {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (GetConsoleScreenBufferInfo(consoleOutput(), &info) == 0) return;
-    const auto width = static_cast<DWORD>(info.srWindow.Right - info.srWindow.Left + 1);
-    for (SHORT line = info.srWindow.Top; line <= info.srWindow.Bottom; ++line) {
-        const COORD start{info.srWindow.Left, line};
-        DWORD done = 0;
-        FillConsoleOutputCharacterA(consoleOutput(), ' ', width, start, &done);
-        FillConsoleOutputAttribute(consoleOutput(), info.wAttributes, width, start, &done);
     }
 }
 
@@ -72,78 +52,220 @@ void writeConsoleText(std::string_view text) {
     WriteConsoleW(consoleOutput(), wide.data(), static_cast<DWORD>(length), &written, nullptr);
 }
 
-void carryOut(const ConsoleOperation& operation) {
-    switch (operation.action) {
-    case ConsoleAction::writeText: writeConsoleText(operation.text); break;
-    case ConsoleAction::moveCursor: moveCursor(operation.line, operation.column); break;
-    case ConsoleAction::setAttributes: SetConsoleTextAttribute(consoleOutput(), operation.attributes); break;
-    case ConsoleAction::clearWindow: clearWindow(); break;
+// The console's attribute word for a cell's colours; the bits above the colours are the
+// console's own and stay as it had them.
+WORD attributesOf(CellColors colors) {
+    const WORD own = consoleOwnAttributes();
+    if (colors == ownColors || colors > consoleColorBits) return own;
+    return static_cast<WORD>((own & ~consoleColorAttributes) | colors);
+}
+
+std::string utf8Of(std::uint32_t glyph) {
+    std::string bytes;
+    for (int i = 0; i < glyphLength(glyph); ++i) bytes += static_cast<char>((glyph >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+// The UTF-16 character a cell holds for glyph, or 0 when the console must place the glyph
+// itself: a wide one, one outside the basic plane, bytes that spell no character.
+WCHAR cellCharacter(std::uint32_t glyph) {
+    if (glyph < 0x80) return static_cast<WCHAR>(glyph);
+    if (glyphWidth(glyph) != 1) return 0;
+    const std::string bytes = utf8Of(glyph);
+    WCHAR wide[2] = {};
+    const int length =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), wide, 2);
+    return length == 1 ? wide[0] : 0;
+}
+
+bool hasMoved(const BackendScreen& place, const CONSOLE_SCREEN_BUFFER_INFO& info) {
+    return place.windowLeft != info.srWindow.Left || place.windowTop != info.srWindow.Top ||
+           place.windowColumns != info.srWindow.Right - info.srWindow.Left + 1 ||
+           place.windowLines != info.srWindow.Bottom - info.srWindow.Top + 1 || place.bufferColumns != info.dwSize.X ||
+           place.bufferLines != info.dwSize.Y;
+}
+
+void recordPlace(BackendScreen& place, const CONSOLE_SCREEN_BUFFER_INFO& info) {
+    place.windowLeft = info.srWindow.Left;
+    place.windowTop = info.srWindow.Top;
+    place.windowColumns = info.srWindow.Right - info.srWindow.Left + 1;
+    place.windowLines = info.srWindow.Bottom - info.srWindow.Top + 1;
+    place.bufferColumns = info.dwSize.X;
+    place.bufferLines = info.dwSize.Y;
+}
+
+COORD onWindow(const CONSOLE_SCREEN_BUFFER_INFO& info, int column, int line) {
+    return {static_cast<SHORT>(info.srWindow.Left + column), static_cast<SHORT>(info.srWindow.Top + line)};
+}
+
+// Every cell of the window blank in these attributes.
+void clearWindow(const CONSOLE_SCREEN_BUFFER_INFO& info, WORD attributes) {
+    const auto width = static_cast<DWORD>(info.srWindow.Right - info.srWindow.Left + 1);
+    for (SHORT line = info.srWindow.Top; line <= info.srWindow.Bottom; ++line) {
+        const COORD start{info.srWindow.Left, line};
+        DWORD done = 0;
+        FillConsoleOutputCharacterW(consoleOutput(), L' ', width, start, &done);
+        FillConsoleOutputAttribute(consoleOutput(), attributes, width, start, &done);
     }
 }
 
-// The cells of the changed rectangle written in one call: those painted from the copy,
-// the others as the console has them, read in one call first unless every one was painted.
-void writeRectangle(const ConsoleWindow& window, const CellRectangle& changed, const SMALL_RECT& shown) {
+// The window's content up by count lines, as a line end at its bottom line moves it: the
+// buffer scrolls, or the window goes down the buffer to follow the cursor. The new lines
+// are the console's own choice; the caller draws them whole.
+void scrollWindow(CONSOLE_SCREEN_BUFFER_INFO& info, int count) {
+    SetConsoleTextAttribute(consoleOutput(), consoleOwnAttributes());
+    SetConsoleCursorPosition(consoleOutput(), onWindow(info, 0, info.srWindow.Bottom - info.srWindow.Top));
+    const std::wstring lineEnds(static_cast<std::size_t>(count), L'\n');
+    DWORD written = 0;
+    WriteConsoleW(consoleOutput(), lineEnds.data(), static_cast<DWORD>(lineEnds.size()), &written, nullptr);
+    GetConsoleScreenBufferInfo(consoleOutput(), &info);
+}
+
+void scrollSent(ScreenModel& sent, int count) {
+    const auto shift = static_cast<std::ptrdiff_t>(std::min(count, sent.lines));
+    std::rotate(sent.rows.begin(), sent.rows.begin() + shift, sent.rows.end());
+    for (auto line = sent.rows.end() - shift; line != sent.rows.end(); ++line) *line = {{}, unknownCell};
+}
+
+struct CellBlock {
+    int top = 0;
+    int left = 0;
+    int bottom = -1;
+    int right = -1;
+};
+
+// The cells that differ, as the rectangle that holds them all; a wide character and its
+// right half go together.
+CellBlock changedCells(const ScreenModel& drawn, const ScreenModel& sent, int columns, int lines) {
+    CellBlock changed;
+    bool any = false;
+    for (int line = 0; line < lines; ++line) {
+        const ScreenLine& drawnLine = drawn.rows[static_cast<std::size_t>(line)];
+        const ScreenLine& sentLine = sent.rows[static_cast<std::size_t>(line)];
+        const int extent =
+            drawnLine.fill == sentLine.fill
+                ? std::min(static_cast<int>(std::max(drawnLine.cells.size(), sentLine.cells.size())), columns)
+                : columns;
+        for (int column = 0; column < extent; ++column) {
+            if (cellAt(drawnLine, column) == cellAt(sentLine, column)) continue;
+            const int first = cellAt(drawnLine, column).glyph == continuationGlyph ? std::max(column - 1, 0) : column;
+            const int last =
+                column + 1 < columns && cellAt(drawnLine, column + 1).glyph == continuationGlyph ? column + 1 : column;
+            changed.top = any ? std::min(changed.top, line) : line;
+            changed.bottom = line;
+            changed.left = any ? std::min(changed.left, first) : first;
+            changed.right = any ? std::max(changed.right, last) : last;
+            any = true;
+        }
+    }
+    return changed;
+}
+
+bool known(ScreenCell cell) { return cell.glyph != unknownGlyph && cell.colors != erasedColors; }
+
+// The rectangle's cells as drawn, in one write; a cell the model does not know keeps what
+// the console has, read in one call first. Characters the console must place itself go
+// after, each by a call of its own.
+void writeCells(const ScreenModel& drawn, const CellBlock& changed, const CONSOLE_SCREEN_BUFFER_INFO& info) {
     const int width = changed.right - changed.left + 1;
     const int height = changed.bottom - changed.top + 1;
     std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     const COORD size{static_cast<SHORT>(width), static_cast<SHORT>(height)};
-    SMALL_RECT area{static_cast<SHORT>(shown.Left + changed.left), static_cast<SHORT>(shown.Top + changed.top),
-                    static_cast<SHORT>(shown.Left + changed.right), static_cast<SHORT>(shown.Top + changed.bottom)};
-    bool allPainted = true;
-    for (int line = changed.top; line <= changed.bottom && allPainted; ++line) {
+    const COORD topLeft = onWindow(info, changed.left, changed.top);
+    const COORD bottomRight = onWindow(info, changed.right, changed.bottom);
+    SMALL_RECT area{topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y};
+    bool allKnown = true;
+    struct Placed {
+        int column;
+        int line;
+        ScreenCell cell;
+    };
+    std::vector<Placed> placedByTheConsole;
+    for (int line = changed.top; line <= changed.bottom; ++line) {
+        const ScreenLine& drawnLine = drawn.rows[static_cast<std::size_t>(line)];
         for (int column = changed.left; column <= changed.right; ++column) {
-            if (!window.cells[static_cast<std::size_t>(line * window.columns + column)].painted) {
-                allPainted = false;
-                break;
+            const ScreenCell cell = cellAt(drawnLine, column);
+            allKnown = allKnown && known(cell);
+            CHAR_INFO& out = cells[static_cast<std::size_t>((line - changed.top) * width + column - changed.left)];
+            out.Attributes = attributesOf(cell.colors);
+            out.Char.UnicodeChar = L' ';
+            if (cell.glyph == continuationGlyph || !known(cell)) continue;
+            const WCHAR character = cellCharacter(cell.glyph);
+            if (character != 0) {
+                out.Char.UnicodeChar = character;
+            } else {
+                placedByTheConsole.push_back({column, line, cell});
             }
         }
     }
-    if (!allPainted) {
+    if (!allKnown) {
+        std::vector<CHAR_INFO> shown(cells.size());
         SMALL_RECT readArea = area;
-        ReadConsoleOutputW(consoleOutput(), cells.data(), size, COORD{0, 0}, &readArea);
-    }
-    for (int line = changed.top; line <= changed.bottom; ++line) {
-        for (int column = changed.left; column <= changed.right; ++column) {
-            const ConsoleCell& cell = window.cells[static_cast<std::size_t>(line * window.columns + column)];
-            if (!cell.painted) continue;
-            CHAR_INFO& out = cells[static_cast<std::size_t>((line - changed.top) * width + column - changed.left)];
-            out.Char.UnicodeChar = static_cast<WCHAR>(cell.character);
-            out.Attributes = cell.attributes;
+        ReadConsoleOutputW(consoleOutput(), shown.data(), size, COORD{0, 0}, &readArea);
+        for (int line = changed.top; line <= changed.bottom; ++line) {
+            for (int column = changed.left; column <= changed.right; ++column) {
+                const auto at = static_cast<std::size_t>((line - changed.top) * width + column - changed.left);
+                if (!known(cellAt(drawn.rows[static_cast<std::size_t>(line)], column))) cells[at] = shown[at];
+            }
         }
     }
     WriteConsoleOutputW(consoleOutput(), cells.data(), size, COORD{0, 0}, &area);
-}
-
-void drawOnConsole(std::string_view text) {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (GetConsoleScreenBufferInfo(consoleOutput(), &info) == 0) return;
-    const std::vector<ConsoleOperation> operations = consoleOperations(text, info.wAttributes, consoleOwnAttributes());
-    const SMALL_RECT& shown = info.srWindow;
-    const int columns = shown.Right - shown.Left + 1;
-    const int lines = shown.Bottom - shown.Top + 1;
-    std::size_t done = 0;
-    if (static_cast<long>(columns) * lines <= largestCopiedCells) {
-        ConsoleWindow window = windowOf(columns, lines, info.dwCursorPosition.Y - shown.Top,
-                                        info.dwCursorPosition.X - shown.Left, info.wAttributes);
-        const Painted painted = paintOperations(window, operations);
-        done = painted.done;
-        if (!isEmpty(painted.changed)) writeRectangle(window, painted.changed, shown);
-        if (done > 0) {
-            SetConsoleCursorPosition(consoleOutput(), COORD{static_cast<SHORT>(shown.Left + window.cursorColumn),
-                                                            static_cast<SHORT>(shown.Top + window.cursorLine)});
-            if (window.attributes != info.wAttributes) SetConsoleTextAttribute(consoleOutput(), window.attributes);
-        }
+    for (const Placed& placed : placedByTheConsole) {
+        SetConsoleCursorPosition(consoleOutput(), onWindow(info, placed.column, placed.line));
+        SetConsoleTextAttribute(consoleOutput(), attributesOf(placed.cell.colors));
+        writeConsoleText(utf8Of(placed.cell.glyph));
     }
-    for (std::size_t i = done; i < operations.size(); ++i) carryOut(operations[i]);
 }
 
 } // namespace
 
+void sendFrame(Terminal& terminal, ColorsAfter colorsAfter) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!drawsOnConsole() || GetConsoleScreenBufferInfo(consoleOutput(), &info) == 0) return;
+    ScreenModel& drawn = terminal.screen;
+    ScreenModel& sent = terminal.sent;
+    BackendScreen& place = terminal.backend;
+    if (hasMoved(place, info) || drawn.columns != sent.columns || drawn.lines != sent.lines) {
+        const CellColors colors = sent.colors;
+        sent = unknownScreen(drawn.columns, drawn.lines);
+        sent.colors = colors;
+    }
+    if (!frameDiffers(drawn, sent, colorsAfter)) return;
+
+    if (drawn.cleared) {
+        clearWindow(info, attributesOf(drawn.clearColors));
+        for (ScreenLine& line : sent.rows) line = {{}, drawn.clearFill};
+    }
+    if (drawn.scrolled > 0) {
+        scrollWindow(info, drawn.scrolled);
+        scrollSent(sent, drawn.scrolled);
+    }
+    // Only what the window shows: a model larger than it (a resize not yet drawn for) is
+    // drawn whole once it is.
+    const int columns = std::min(drawn.columns, static_cast<int>(info.srWindow.Right - info.srWindow.Left + 1));
+    const int lines = std::min(drawn.lines, static_cast<int>(info.srWindow.Bottom - info.srWindow.Top + 1));
+    const CellBlock changed = changedCells(drawn, sent, columns, lines);
+    if (changed.bottom >= changed.top) writeCells(drawn, changed, info);
+    if (drawn.line >= 0) SetConsoleCursorPosition(consoleOutput(), onWindow(info, drawn.column, drawn.line));
+    if (colorsAfter == ColorsAfter::inForce) SetConsoleTextAttribute(consoleOutput(), attributesOf(drawn.colors));
+
+    for (std::size_t line = 0; line < drawn.rows.size(); ++line) sent.rows[line] = drawn.rows[line];
+    sent.column = drawn.column;
+    sent.line = drawn.line;
+    sent.colors = drawn.colors;
+    drawn.cleared = false;
+    drawn.scrolled = 0;
+    forgetWritten(drawn);
+    GetConsoleScreenBufferInfo(consoleOutput(), &info);
+    recordPlace(place, info);
+}
+
+void terminalFlush(Terminal& terminal) { sendFrame(terminal, ColorsAfter::asLeft); }
+
 void sendToTerminal(std::string_view bytes) {
     if (bytes.empty()) return;
     if (drawsOnConsole()) {
-        drawOnConsole(bytes);
+        writeConsoleText(bytes);
         return;
     }
     const HANDLE standardOutput = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -151,4 +273,4 @@ void sendToTerminal(std::string_view bytes) {
 }
 
 // The console's clear fills every cell's colours itself.
-TerminalSize sizeToPaintOnClear() { return {}; }
+bool eraseUsesSelectedColors() { return true; }

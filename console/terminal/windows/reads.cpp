@@ -52,13 +52,15 @@ QueuedEvents queued;
 std::string eventKeys;
 std::size_t eventKeyIndex = 0;
 
-// The window's size when the screen was last drawn for it.
-TerminalSize drawnSize;
+void rememberSize(BackendScreen& backend, TerminalSize size) {
+    backend.sizeColumns = size.columns;
+    backend.sizeLines = size.lines;
+}
 
-bool sizeChanged() {
+bool sizeChanged(BackendScreen& backend) {
     const TerminalSize now = terminalSize();
-    if (now.columns == drawnSize.columns && now.lines == drawnSize.lines) return false;
-    drawnSize = now;
+    if (now.columns == backend.sizeColumns && now.lines == backend.sizeLines) return false;
+    rememberSize(backend, now);
     return true;
 }
 
@@ -66,11 +68,11 @@ bool sizeChanged() {
 // itself waits, not a wait on the input beside it: a console whose terminal has gone (a
 // pseudo-console closed under it) keeps its input quiet but fails a read. A control
 // event wakes the read (see control.cpp).
-KeyRead refill() {
+KeyRead refill(Terminal& terminal) {
     DWORD available = 0;
     if (GetNumberOfConsoleInputEvents(consoleInput(), &available) == 0) return KeyRead::ended;
     // Nothing left to act on: the screen so far is what the person sees meanwhile.
-    if (available == 0) terminalFlush();
+    if (available == 0) terminalFlush(terminal);
     DWORD count = 0;
     const auto room = static_cast<DWORD>(std::size(queued.records));
     if (ReadConsoleInputW(consoleInput(), queued.records, room, &count) == 0 || count == 0) return KeyRead::ended;
@@ -78,13 +80,13 @@ KeyRead refill() {
     queued.next = 0;
     // Not every console tells of a change of the window's size alone (one whose buffer is
     // taller than the window does not): it is looked at whenever input comes.
-    return sizeChanged() ? KeyRead::redraw : KeyRead::key;
+    return sizeChanged(terminal.backend) ? KeyRead::redraw : KeyRead::key;
 }
 
 } // namespace
 
 // The next whole key, as the console names it.
-KeyRead readKey(KeyBytes& key) {
+KeyRead readKey(Terminal& terminal, KeyBytes& key) {
     for (;;) {
         // An ending that came behind a queue of keys acts before the next of them.
         if (endingRequested()) return KeyRead::ended;
@@ -98,11 +100,11 @@ KeyRead readKey(KeyBytes& key) {
             return KeyRead::key;
         }
         if (queued.next == queued.count) {
-            if (const KeyRead refilled = refill(); refilled != KeyRead::key) return refilled;
+            if (const KeyRead refilled = refill(terminal); refilled != KeyRead::key) return refilled;
         }
         const INPUT_RECORD& record = queued.records[queued.next++];
         if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-            drawnSize = terminalSize();
+            rememberSize(terminal.backend, terminalSize());
             return KeyRead::redraw;
         }
         if (record.EventType != KEY_EVENT) continue;
@@ -116,8 +118,8 @@ KeyRead readKey(KeyBytes& key) {
 namespace {
 
 // Standard input when it is not the console: a file or a pipe, read as it comes.
-Supplied readRedirectedInput(LineEditor&, unsigned char* bytes, std::size_t capacity) {
-    terminalFlush();
+Supplied readRedirectedInput(Terminal& terminal, LineEditor&, unsigned char* bytes, std::size_t capacity) {
+    terminalFlush(terminal);
     const HANDLE standardInput = GetStdHandle(STD_INPUT_HANDLE);
     DWORD count = 0;
     const bool read = standardInput != nullptr && standardInput != INVALID_HANDLE_VALUE &&
@@ -132,15 +134,15 @@ TokenInput tokenInput;
 
 } // namespace
 
-void rememberDrawnSize() { drawnSize = terminalSize(); }
+void rememberDrawnSize(Terminal& terminal) { rememberSize(terminal.backend, terminalSize()); }
 
-TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity) {
+TokenRead readToken(Terminal& terminal, PromptInput& prompt, char* text, std::size_t capacity) {
     // Our modes before the prompt shows, so that Ctrl-C acts once it is seen.
     enterTokenModes();
     prompt.line.keys = windowsEditingKeys;
     const InputSupply supply = isConsole(GetStdHandle(STD_INPUT_HANDLE)) ? readEditedLine : readRedirectedInput;
 
-    const TokenRead read = scanToken(tokenInput, prompt, supply, text, capacity);
+    const TokenRead read = scanToken(terminal, tokenInput, prompt, supply, text, capacity);
 
     enterKeyModes();
     // A token cut off by an ending is not a token: nothing typed so far may be stored.

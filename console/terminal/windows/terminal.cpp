@@ -6,19 +6,19 @@
 
 #include "console/terminal/windows/windows.h"
 
-bool terminalOpen() {
+bool terminalOpen(Terminal& terminal) {
     if (!openConsole()) return false;
     catchControlEvents();
     enterKeyModes();
-    rememberDrawnSize();
+    rememberDrawnSize(terminal);
     return true;
 }
 
 bool outputIsTerminal() { return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
-void terminalRestore() {
-    terminalDefaultColors();
-    terminalFlush();
+void terminalRestore(Terminal& terminal) {
+    selectColors(terminal.screen, ownColors);
+    sendFrame(terminal, ColorsAfter::inForce);
     handConsoleBack();
 }
 

@@ -5,6 +5,9 @@
 // includes this.
 #pragma once
 
+#include "console/terminal/frameSequences.h"
+#include "console/terminal/terminal.h"
+
 #include <cstdint>
 
 #include <windows.h>
@@ -50,7 +53,13 @@ bool endingRequested();
 // the program to end, before the read or during it; false then, and when the read fails.
 bool readCancellably(HANDLE file, unsigned char* bytes, DWORD capacity, DWORD& count);
 
+// ---- Output ---------------------------------------------------------------------------
+
+// Draws what differs between terminal.screen and what the console shows, with the colours
+// left as given (see frameSequences).
+void sendFrame(Terminal& terminal, ColorsAfter colorsAfter);
+
 // ---- Reads ------------------------------------------------------------------------------
 
 // The window's size as the screen is first drawn for it; a read tells a change from it.
-void rememberDrawnSize();
+void rememberDrawnSize(Terminal& terminal);

@@ -58,10 +58,12 @@ enum class Refill { some, none, gone };
 
 // Reads into the empty queue all that the terminal has, without waiting. A background
 // job reads nothing: it waits to be brought to the foreground, and once it is to end, or
-// never can be brought back, the terminal counts as gone.
+// never can be brought back, the terminal counts as gone. A stop may come between that
+// look and the read, and the job be continued in the background: its read is then
+// interrupted (see signals.cpp), and the look made again.
 Refill refill() {
-    if (!waitUntilForeground()) return Refill::gone;
     for (;;) {
+        if (!waitUntilForeground()) return Refill::gone;
         const ssize_t count = read(terminalDescriptor(), typed.bytes, sizeof typed.bytes);
         if (count > 0) {
             typed.start = 0;

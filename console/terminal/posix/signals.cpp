@@ -82,6 +82,12 @@ void onEndingSignal(int number) { caughtSignal = number; }
 
 void onResize(int) { redrawWanted = 1; }
 
+// A background job that reads the terminal: one put in the background between its look at
+// whose the terminal is and its read. Left to the default, the stop would come back with
+// every restart of the read, whatever signal came meanwhile; caught, the read fails with
+// EINTR and the reader looks again, and waits stopped as it should, or ends.
+void onBackgroundRead(int) {}
+
 void onResume(int) {
     const int savedErrno = errno;
     takeModesAgain();
@@ -181,6 +187,7 @@ void catchSignals() {
     catchUnlessIgnored(SIGTSTP, onSuspend);
     catchSignal(SIGCONT, onResume, SA_RESTART);
     catchSignal(SIGWINCH, onResize, SA_RESTART);
+    catchSignal(SIGTTIN, onBackgroundRead, 0);
     for (int i = 0; i < faultCount; ++i) {
         sigaction(faultSignals[i], nullptr, &previousFaultActions[i]);
         if (previousFaultActions[i].sa_handler != SIG_IGN) catchFault(faultSignals[i]);

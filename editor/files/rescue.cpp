@@ -5,7 +5,6 @@
 #include "editor/nameQuoting.h"
 
 #include <cerrno>
-#include <cstring>
 #include <random>
 
 namespace {
@@ -51,7 +50,7 @@ std::string randomPart() {
 }
 
 std::string describeError(const std::string& path, int error) {
-    return quotedName(path, Quoting::whenNeeded) + ": " + std::strerror(error);
+    return quotedName(path, Quoting::whenNeeded) + ": " + describe({error, {}});
 }
 
 // One place rescue files may go, and what is known of it.

@@ -143,7 +143,10 @@ void drawOnConsole(std::string_view text) {
 void sendToTerminal(std::string_view bytes) {
     if (bytes.empty()) return;
     if (drawsOnConsole()) {
+        // What does not fit the window is cut at its edge: the view does not follow it.
+        const int left = viewLeft();
         drawOnConsole(bytes);
+        keepViewLeft(left);
         return;
     }
     const HANDLE standardOutput = GetStdHandle(STD_OUTPUT_HANDLE);

@@ -54,3 +54,13 @@ bool readCancellably(HANDLE file, unsigned char* bytes, DWORD capacity, DWORD& c
 
 // The window's size as the screen is first drawn for it; a read tells a change from it.
 void rememberDrawnSize();
+
+// ---- The window -------------------------------------------------------------------------
+
+// Where the window's view of a buffer wider than it starts, across; 0 where it cannot be
+// learned.
+int viewLeft();
+
+// Puts the view back to start at left across, where the console moved it to follow a
+// cursor that text took past the window's right edge: that hides the start of every line.
+void keepViewLeft(int left);

@@ -48,6 +48,13 @@ int refuseTerminal(std::string_view message) {
     return fail(message, 1);
 }
 
+// How the program ends: its status, and whether it wrote something for the user to read
+// on its way out.
+struct Ending {
+    int status = 0;
+    bool messageWritten = true;
+};
+
 // The edits would be lost with the process: they go to a rescue file, and the line after
 // whatever stands on the input line says where, or why they could not be kept.
 void rescueEdits(const EditedFile& file, std::string_view message) {
@@ -61,13 +68,11 @@ void rescueEdits(const EditedFile& file, std::string_view message) {
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    // Held to the end: the file is saved, and named, by its path.
-    const std::vector<std::string> arguments = programArguments(argc, argv);
-    if (const std::optional<int> status = answerCommandLineRequest(arguments)) return *status;
-    if (arguments.size() <= 1) return fail(noArgumentMessage, 2);
+// Everything from the command line to the last message; arguments: the program's, held by
+// the caller to the end, since the file is saved, and named, by its path.
+Ending run(const std::vector<std::string>& arguments) {
+    if (const std::optional<int> status = answerCommandLineRequest(arguments)) return {*status};
+    if (arguments.size() <= 1) return {fail(noArgumentMessage, 2)};
     const char* path = arguments[1].c_str();
 
     EditedFile file;
@@ -75,18 +80,18 @@ int main(int argc, char** argv) {
         const std::string_view message = resultMessage(loaded.result);
         fail(message, 1);
         tellWhy(path, loaded.failure, endsLine(message));
-        return 1;
+        return {1};
     }
-    if (!terminalOpen()) return fail(noTerminalMessage, 1);
+    if (!terminalOpen()) return {fail(noTerminalMessage, 1)};
     // Drawn into a file, the screen would be invisible while s still saved. The file may
     // be read only later, so the terminal is told as well.
     if (!outputIsTerminal()) {
         if (!standardErrorSharesOutput()) writeDiagnostic(noOutputTerminalMessage);
-        return refuseTerminal(noOutputTerminalMessage);
+        return {refuseTerminal(noOutputTerminalMessage)};
     }
     // Rows would wrap and the prompt land in the grid.
     if (const TerminalSize size = terminalSize(); !screenFits(size.columns, size.lines)) {
-        return refuseTerminal(sizeNeededMessage() + "\n");
+        return {refuseTerminal(sizeNeededMessage() + "\n")};
     }
 
     screenInit();
@@ -105,12 +110,22 @@ int main(int argc, char** argv) {
     terminalRestore();
     bool outputEndedLine = endsLine(end.message);
     // Esc is the one end the user chose knowing the edits were not saved: they go with it.
-    if (end.status != 0 && file.unsavedEdits) {
+    const bool rescued = end.status != 0 && file.unsavedEdits;
+    if (rescued) {
         rescueEdits(file, end.message);
         outputEndedLine = true;
     }
     terminalFlush();
     if (!end.message.empty()) tellWhy(file.path, end.failure, outputEndedLine);
+    return {end.status, rescued || !end.message.empty()};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments = programArguments(argc, argv);
+    const Ending ending = run(arguments);
+    if (ending.messageWritten) waitBeforeWindowCloses();
     if (const int signal = endingSignal()) endBySignal(signal);
-    return end.status;
+    return ending.status;
 }

@@ -4,8 +4,18 @@
 
 namespace {
 
-// The console's virtual-key codes of the keys that have a code of their own.
+// The console's virtual-key codes of the keys that have a code of their own, and of the
+// modifier and lock keys.
+constexpr std::uint16_t virtualShift = 0x10;
+constexpr std::uint16_t virtualCtrl = 0x11;
 constexpr std::uint16_t virtualAlt = 0x12;
+constexpr std::uint16_t virtualCapsLock = 0x14;
+constexpr std::uint16_t virtualLeftWindows = 0x5b;
+constexpr std::uint16_t virtualRightWindows = 0x5c;
+constexpr std::uint16_t virtualNumLock = 0x90;
+constexpr std::uint16_t virtualScrollLock = 0x91;
+constexpr std::uint16_t virtualLeftShift = 0xa0; // to the right Alt, 0xa5
+constexpr std::uint16_t virtualRightAlt = 0xa5;
 constexpr std::uint16_t virtualPageUp = 0x21;
 constexpr std::uint16_t virtualPageDown = 0x22;
 constexpr std::uint16_t virtualEnd = 0x23;
@@ -129,4 +139,20 @@ std::vector<KeyBytes> keysOf(KeyEventReader& reader, const ConsoleKeyEvent& even
     const int count = event.repeatCount > 0 ? event.repeatCount : 1;
     for (int i = 0; i < count; ++i) keys.insert(keys.end(), key.begin(), key.end());
     return keys;
+}
+
+bool pressesAnyKey(const ConsoleKeyEvent& event) {
+    switch (event.virtualKeyCode) {
+    case virtualShift:
+    case virtualCtrl:
+    case virtualAlt:
+    case virtualCapsLock:
+    case virtualLeftWindows:
+    case virtualRightWindows:
+    case virtualNumLock:
+    case virtualScrollLock: return false;
+    default: break;
+    }
+    const bool sidedModifier = event.virtualKeyCode >= virtualLeftShift && event.virtualKeyCode <= virtualRightAlt;
+    return event.keyDown && !sidedModifier;
 }

@@ -43,3 +43,8 @@ struct KeyEventReader {
 // the Alt release that ends a character typed by its number), a modifier key alone, a
 // dead key, or a key that delivers nothing.
 std::vector<KeyBytes> keysOf(KeyEventReader& reader, const ConsoleKeyEvent& event);
+
+// True for a key pressed that ends a wait for any key: not a release, and not a modifier
+// or lock key alone (Shift, Ctrl, Alt, the Windows keys, Caps Lock, Num Lock, Scroll
+// Lock), which a person holds on the way to another key.
+bool pressesAnyKey(const ConsoleKeyEvent& event);

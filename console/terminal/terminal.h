@@ -119,6 +119,12 @@ enum class TokenRead {
 // meanwhile are dropped. Ctrl-C, Ctrl-\ and Ctrl-Z act as at any prompt.
 TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity);
 
+// Where the window the program runs in closes as it ends (a console window of its own on
+// Windows: a double click, a file dropped on the program), says so on a line of its own
+// and waits for a key, so that what the program wrote last can be read. For a program
+// ending with a message; never waits where a shell or a terminal outlives the program.
+void waitBeforeWindowCloses();
+
 // The signal that asked the program to end since terminalOpen, or 0. A hang-up that came
 // because the terminal went away counts as the terminal going away: 0.
 int endingSignal();

@@ -118,4 +118,35 @@ TEST(ConsoleKeyEvents, JoinTheHalvesOfACharacterBeyondSixteenBits) {
     }
 }
 
+// A wait for any key ends at a key that is pressed, whatever it types or does not, but not
+// at a key released or a modifier or lock key alone.
+TEST(ConsoleKeyEvents, AnyKeyIsAKeyPressedThatIsMoreThanAModifier) {
+    constexpr std::uint16_t vkControl = 0x11, vkCapital = 0x14, vkLeftWindows = 0x5b, vkNumLock = 0x90;
+    constexpr std::uint16_t vkLeftShift = 0xa0, vkRightMenu = 0xa5;
+    const struct {
+        const char* name;
+        ConsoleKeyEvent event;
+        bool ends;
+    } cases[] = {
+        {"a letter", pressed(vkE, u'e'), true},
+        {"Enter", pressed(vkReturn, u'\r'), true},
+        {"Esc", pressed(vkEscape, 0x1b), true},
+        {"Ctrl-C, read as a key", pressed(vkC, 0x03, leftCtrl), true},
+        {"an arrow", pressed(vkLeft), true},
+        {"F1", pressed(vkF1), true},
+        {"a dead key", pressed(vkOem6), true},
+        {"Alt-e", pressed(vkE, u'e', leftAlt), true},
+        {"a letter released", {false, 1, vkE, u'e', 0}, false},
+        {"Shift alone", pressed(vkShift, 0, shift), false},
+        {"Ctrl alone", pressed(vkControl, 0, leftCtrl), false},
+        {"Alt alone", pressed(vkAlt, 0, leftAlt), false},
+        {"the left Shift, named as such", pressed(vkLeftShift, 0, shift), false},
+        {"the right Alt, named as such", pressed(vkRightMenu, 0, altGr), false},
+        {"Caps Lock", pressed(vkCapital), false},
+        {"Num Lock", pressed(vkNumLock), false},
+        {"a Windows key", pressed(vkLeftWindows), false},
+    };
+    for (const auto& row : cases) EXPECT_EQ(pressesAnyKey(row.event), row.ends) << row.name;
+}
+
 } // namespace

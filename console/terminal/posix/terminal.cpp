@@ -25,3 +25,6 @@ void terminalRestore() {
     terminalFlush();
     handModesBack();
 }
+
+// A terminal outlives the program, and shows what it wrote.
+void waitBeforeWindowCloses() {}

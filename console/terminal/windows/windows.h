@@ -1,8 +1,8 @@
 // What the Windows backend's files share. Each keeps its own state and offers these to
 // the others: the console (console.cpp) depends on nothing, the control events
-// (control.cpp) on the console, and the reads, the output and the start and end
-// (reads.cpp, output.cpp, terminal.cpp) on either. Nothing outside the Windows backend
-// includes this.
+// (control.cpp) on the console, and the reads, the output, the start and end and the wait
+// before a window closes (reads.cpp, output.cpp, terminal.cpp, closingWindow.cpp) on
+// either. Nothing outside the Windows backend includes this.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,12 @@ void catchControlEvents();
 
 // True once a control event has asked the program to end. A look in memory.
 bool endingRequested();
+
+// How many control events have come, so that a wait can tell a new one; and whether one
+// of them closes the window (close, logoff, shutdown), which the system ends the process
+// with shortly.
+int controlEventsCaught();
+bool windowClosing();
 
 // ReadFile on a file or pipe that cannot be waited on, given up when a control event asks
 // the program to end, before the read or during it; false then, and when the read fails.

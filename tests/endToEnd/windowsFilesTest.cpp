@@ -22,12 +22,6 @@ using namespace hexpageScreen;
 using namespace wineSession;
 namespace fs = std::filesystem;
 
-std::string windowsPath(const fs::path& path) {
-    std::string name = "Z:" + path.string();
-    std::replace(name.begin(), name.end(), '/', '\\');
-    return name;
-}
-
 void writeBytes(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -53,6 +54,13 @@ inline SessionOptions underWine(const std::string& path) {
 }
 
 inline SessionOptions underWine(const TempFile& file) { return underWine(file.path().string()); }
+
+// A path as a Windows user names the same file under Wine, whose drive Z: is the root.
+inline std::string windowsPath(const std::filesystem::path& path) {
+    std::string name = "Z:" + path.string();
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return name;
+}
 
 // e, the prompt, the token and Enter, and the end of the turn.
 inline void enterValueUnderWine(TerminalSession& screen, std::string_view token,

@@ -1,13 +1,12 @@
 #include "editor/diagnostic.h"
 
-#include "editor/nameQuoting.h"
-
 #include <cstdio>
 
-std::string diagnosticLine(std::string_view path, std::string_view reason, bool afterUnfinishedLine) {
+std::string diagnosticLine(std::string_view path, std::string_view reason, bool afterUnfinishedLine,
+                           NameCharset charset) {
     std::string line = afterUnfinishedLine ? "\n" : "";
     line += programName;
-    line += ": " + quotedName(path, Quoting::always) + ": ";
+    line += ": " + quotedName(path, Quoting::always, charset) + ": ";
     line += reason;
     line += '\n';
     return line;

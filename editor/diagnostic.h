@@ -4,14 +4,17 @@
 //   hexpage: 'fw.bin': Permission denied
 #pragma once
 
+#include "editor/nameQuoting.h"
+
 #include <string>
 #include <string_view>
 
 inline constexpr std::string_view programName = "hexpage";
 
-// The line for path, always quoted, and reason. It starts with a line end of its own when
-// standard error shows where standard output left a line unfinished.
-std::string diagnosticLine(std::string_view path, std::string_view reason, bool afterUnfinishedLine);
+// The line for path, always quoted as charset allows, and reason. It starts with a line end
+// of its own when standard error shows where standard output left a line unfinished.
+std::string diagnosticLine(std::string_view path, std::string_view reason, bool afterUnfinishedLine,
+                           NameCharset charset);
 
 // Sends text to standard error at once.
 void writeDiagnostic(std::string_view text);

@@ -77,8 +77,12 @@ std::int32_t pageCount(std::int32_t fileSize) {
     return fileSize / bytesPerPage + (fileSize % bytesPerPage != 0 ? 1 : 0);
 }
 
-LoopEnd keyLoop(EditedFile& file, std::int32_t pages) {
-    CursorModel cursor;
+CursorModel cursorAt(std::int32_t offset) {
+    return {offset / bytesPerPage, offset % bytesPerPage / bytesPerRow, offset % bytesPerRow, offset};
+}
+
+LoopEnd keyLoop(EditedFile& file, std::int32_t pages, const CursorModel& start) {
+    CursorModel cursor = start;
     char valueText[valueTextCapacity] = {};
     for (;;) {
         drawStatusAndInputLines(cursor);

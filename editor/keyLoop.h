@@ -2,6 +2,7 @@
 // turning pages, entering values and saving.
 #pragma once
 
+#include "editor/cursorModel.h"
 #include "editor/files/fileBuffer.h"
 
 #include <cstdint>
@@ -14,9 +15,12 @@ struct LoopEnd {
 };
 
 // Runs until Esc, a failed save, or the terminal going away or a signal ending key input.
-// The first page must be on screen with its first cell highlighted. Value entry changes
+// The page of start must be on screen with start's cell highlighted. Value entry changes
 // the file's bytes; a successful save marks them as saved.
-LoopEnd keyLoop(EditedFile& file, std::int32_t pages);
+LoopEnd keyLoop(EditedFile& file, std::int32_t pages, const CursorModel& start);
+
+// Where the cursor stands on the byte at offset: its page, and its cell there.
+CursorModel cursorAt(std::int32_t offset);
 
 // The number of pages that fileSize bytes fill, a partial page counting as one.
 std::int32_t pageCount(std::int32_t fileSize);

@@ -1,22 +1,26 @@
 // hexpage: shows one file as pages of 128 bytes in hexadecimal and replaces bytes in place.
 //
-//   hexpage FILE
+//   hexpage [-s OFFSET] FILE
 //
 // Exit status: 0 after Esc; 1 when the file cannot be loaded or saved, or there is no
-// terminal, or it is too small for the screen; 2 when no file is named.
+// terminal, or it is too small for the screen; 2 when no file is named, or the command
+// line asks for an offset that is none or that the file does not reach.
 
 #include "console/console.h"
 #include "console/terminal/terminal.h"
 #include "editor/arguments.h"
 #include "editor/commandLine.h"
+#include "editor/cursorModel.h"
 #include "editor/diagnostic.h"
 #include "editor/files/fileBuffer.h"
 #include "editor/files/fileSystem.h"
 #include "editor/files/rescue.h"
 #include "editor/keyLoop.h"
+#include "editor/localeCharset.h"
 #include "editor/nameQuoting.h"
 #include "editor/screen.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +28,9 @@
 namespace {
 
 constexpr const char* noArgumentMessage = "No input file specified\n";
+// Where a person who typed a command line hexpage cannot follow finds how it goes; beside
+// the fixed message when no file is named, which scripts may compare.
+constexpr const char* usageHint = "Try 'hexpage --help'.\n";
 constexpr const char* noTerminalMessage = "hexpage needs a terminal to read keys from\n";
 constexpr const char* noOutputTerminalMessage = "hexpage needs a terminal on standard output\n";
 
@@ -38,7 +45,36 @@ int fail(std::string_view message, int status) {
 // After the fixed message, which scripts may compare, the file and the system's reason on
 // standard error; on a line of its own where both show on one screen.
 void tellWhy(const char* path, const Failure& failure, bool outputEndedLine) {
-    writeDiagnostic(diagnosticLine(path, describe(failure), !outputEndedLine && standardErrorSharesOutput()));
+    writeDiagnostic(
+        diagnosticLine(path, describe(failure), !outputEndedLine && standardErrorSharesOutput(), localeCharset()));
+}
+
+// A command line hexpage cannot follow: what is wrong with it, and where the usage is.
+int refuseCommandLine(std::string_view what) {
+    writeDiagnostic(std::string(programName) + ": " + std::string(what) + "\n" + usageHint);
+    return 2;
+}
+
+// An offset the file does not reach is refused before the screen is touched.
+int refuseOffset(const char* path, std::string_view offset, std::int32_t fileSize) {
+    const std::string reason = "No byte at offset " + std::string(offset) + ": it holds " + std::to_string(fileSize) +
+                               (fileSize == 1 ? " byte" : " bytes");
+    writeDiagnostic(diagnosticLine(path, reason, false, localeCharset()));
+    return 2;
+}
+
+// The frame, the start's page, and the page count where it has always stood, behind the
+// page's first cell: with no positioning of its own it lands where the first highlight
+// left the cursor, and stands there until that part of the page is drawn again. A start at
+// another cell then moves the highlight there, as arrows from the first cell would.
+void drawFirstScreen(const EditedFile& file, const CursorModel& start, std::int32_t pages) {
+    screenInit();
+    printPage(start.page, file.fileBuffer.get(), file.fileSize);
+    setCursor(start.page, 0, 0, file.fileBuffer.get(), file.fileSize);
+    terminalPrintf("pt: %d\n", pages);
+    if (start.row != 0 || start.column != 0) {
+        setCursor(start.page, start.row, start.column, file.fileBuffer.get(), file.fileSize);
+    }
 }
 
 // The terminal cannot show the screen: it gets its modes back before the message that
@@ -61,10 +97,11 @@ void rescueEdits(const EditedFile& file, std::string_view message) {
     const char* home = homeDirectory();
     const RescueResult rescue = keepEdits(file, {home != nullptr ? home : "", temporaryDirectory()});
     if (!endsLine(message)) terminalWrite("\n");
+    const std::string place = quotedName(rescue.path, Quoting::whenNeeded, localeCharset());
     if (rescue.kept) {
-        terminalWrite("Edits kept in " + quotedName(rescue.path, Quoting::whenNeeded) + "\n");
+        terminalWrite("Edits kept in " + place + "\n");
     } else {
-        terminalWrite("Edits not kept: " + rescue.reason + "\n");
+        terminalWrite("Edits not kept: " + place + ": " + rescue.reason + "\n");
     }
 }
 
@@ -72,8 +109,22 @@ void rescueEdits(const EditedFile& file, std::string_view message) {
 // the caller to the end, since the file is saved, and named, by its path.
 Ending run(const std::vector<std::string>& arguments) {
     if (const std::optional<int> status = answerCommandLineRequest(arguments)) return {*status};
-    if (arguments.size() <= 1) return {fail(noArgumentMessage, 2)};
-    const char* path = arguments[1].c_str();
+    const FileArguments named = fileArguments(arguments, arguments.size() > 1 && nameTaken(arguments[1].c_str()));
+    if (named.offsetMissing) return {refuseCommandLine(arguments[1] + " needs an offset")};
+    std::optional<SeekOffset> seek;
+    if (named.offset) {
+        seek = parseOffset(*named.offset);
+        if (!seek) {
+            return {refuseCommandLine(quotedName(*named.offset, Quoting::always, localeCharset()) +
+                                      " is not an offset: decimal without leading zeros, or hexadecimal after 0x")};
+        }
+    }
+    if (named.pathIndex >= arguments.size()) {
+        fail(noArgumentMessage, 2);
+        writeDiagnostic(usageHint);
+        return {2};
+    }
+    const char* path = arguments[named.pathIndex].c_str();
 
     EditedFile file;
     if (const LoadReport loaded = loadFile(path, file); loaded.result != LoadResult::loaded) {
@@ -81,6 +132,12 @@ Ending run(const std::vector<std::string>& arguments) {
         fail(message, 1);
         tellWhy(path, loaded.failure, endsLine(message));
         return {1};
+    }
+    CursorModel start;
+    if (seek) {
+        const std::optional<std::int32_t> target = seekTarget(*seek, file.fileSize);
+        if (!target) return {refuseOffset(path, *named.offset, file.fileSize)};
+        start = cursorAt(*target);
     }
     if (!terminalOpen()) return {fail(noTerminalMessage, 1)};
     // Drawn into a file, the screen would be invisible while s still saved. The file may
@@ -94,16 +151,10 @@ Ending run(const std::vector<std::string>& arguments) {
         return {refuseTerminal(sizeNeededMessage() + "\n")};
     }
 
-    screenInit();
-    printPage(0, file.fileBuffer.get(), file.fileSize);
-    setCursor(0, 0, 0, file.fileBuffer.get(), file.fileSize);
     const std::int32_t pages = pageCount(file.fileSize);
-    // With no positioning of its own it lands where the first highlight left the cursor,
-    // right behind the first cell, and stands there until that part of the page is drawn
-    // again.
-    terminalPrintf("pt: %d\n", pages);
+    drawFirstScreen(file, start, pages);
 
-    const LoopEnd end = keyLoop(file, pages);
+    const LoopEnd end = keyLoop(file, pages, start);
     terminalWrite(end.message);
     // The modes come back before the edits are kept, which may take seconds: a kill
     // meanwhile leaves a usable terminal.

@@ -1,10 +1,11 @@
 #include "editor/nameQuoting.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
-constexpr unsigned char firstPrintable = 0x20, lastPrintable = 0x7e;
+constexpr unsigned char firstPrintable = 0x20, lastPrintable = 0x7e, firstBeyondAscii = 0x80;
 
 bool printable(unsigned char byte) { return byte >= firstPrintable && byte <= lastPrintable; }
 
@@ -35,15 +36,87 @@ void appendEscape(std::string& out, unsigned char byte) {
     out += static_cast<char>('0' + (byte & 7));
 }
 
+// A well-formed UTF-8 sequence at the start of text, as Unicode's table of well-formed
+// byte sequences has them: no overlong form, no surrogate, nothing past U+10FFFF.
+struct Decoded {
+    std::size_t length; // 0: text starts with no well-formed sequence
+    char32_t codePoint;
+};
+
+Decoded decodeUtf8(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = 0;
+    char32_t codePoint = 0;
+    unsigned char low = 0x80, high = 0xbf; // the second byte's range, narrower after some leads
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+        codePoint = lead & 0x1fU;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        codePoint = lead & 0x0fU;
+        if (lead == 0xe0) low = 0xa0;
+        if (lead == 0xed) high = 0x9f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        codePoint = lead & 0x07U;
+        if (lead == 0xf0) low = 0x90;
+        if (lead == 0xf4) high = 0x8f;
+    }
+    if (length == 0 || text.size() < length) return {0, 0};
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < low || byte > high) return {0, 0};
+        low = 0x80;
+        high = 0xbf;
+        codePoint = (codePoint << 6) | (byte & 0x3fU);
+    }
+    return {length, codePoint};
+}
+
+// Characters past ASCII that are never shown as themselves: the C1 controls, the format
+// controls (general category Cf), the line and paragraph separators, and the other
+// default-ignorable code points (variation selectors, Hangul fillers, tags), which a
+// terminal shows as nothing; and the noncharacters U+FDD0 to U+FDEF (those ending in FFFE
+// or FFFF are found apart).
+constexpr struct {
+    char32_t first, last;
+} hiddenCharacters[] = {
+    {0x0080, 0x009f},   {0x00ad, 0x00ad},   {0x034f, 0x034f},   {0x0600, 0x0605},   {0x061c, 0x061c},
+    {0x06dd, 0x06dd},   {0x070f, 0x070f},   {0x0890, 0x0891},   {0x08e2, 0x08e2},   {0x115f, 0x1160},
+    {0x17b4, 0x17b5},   {0x180b, 0x180f},   {0x200b, 0x200f},   {0x2028, 0x202e},   {0x2060, 0x206f},
+    {0x3164, 0x3164},   {0xfdd0, 0xfdef},   {0xfe00, 0xfe0f},   {0xfeff, 0xfeff},   {0xffa0, 0xffa0},
+    {0xfff0, 0xfffb},   {0x110bd, 0x110bd}, {0x110cd, 0x110cd}, {0x13430, 0x1343f}, {0x1bca0, 0x1bca3},
+    {0x1d173, 0x1d17a}, {0xe0000, 0xe0fff},
+};
+
+bool hidden(char32_t codePoint) {
+    if ((codePoint & 0xfffeU) == 0xfffeU) return true;
+    const auto* range = std::lower_bound(std::begin(hiddenCharacters), std::end(hiddenCharacters), codePoint,
+                                         [](const auto& entry, char32_t value) { return entry.last < value; });
+    return range != std::end(hiddenCharacters) && range->first <= codePoint;
+}
+
 } // namespace
 
-std::string quotedName(std::string_view name, Quoting quoting) {
+NameCharacter firstNameCharacter(std::string_view name, NameCharset charset) {
+    const auto lead = static_cast<unsigned char>(name[0]);
+    if (lead < firstBeyondAscii || charset == NameCharset::ascii) return {1, printable(lead)};
+    const Decoded decoded = decodeUtf8(name);
+    if (decoded.length == 0) return {1, false};
+    return {decoded.length, !hidden(decoded.codePoint)};
+}
+
+std::string quotedName(std::string_view name, Quoting quoting, NameCharset charset) {
     bool quotesNeeded = quoting == Quoting::always || name.empty();
     bool escapesNeeded = false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        if (!printable(byte)) escapesNeeded = true;
-        if (!plain(byte, i == 0)) quotesNeeded = true;
+    for (std::size_t i = 0; i < name.size();) {
+        const NameCharacter character = firstNameCharacter(name.substr(i), charset);
+        // A character of another script, shown, is as plain as a letter: the GNU tools
+        // leave café.bin unquoted.
+        const bool plainCharacter = character.length > 1 || plain(static_cast<unsigned char>(name[i]), i == 0);
+        if (!character.shown) escapesNeeded = true;
+        if (!character.shown || !plainCharacter) quotesNeeded = true;
+        i += character.length;
     }
     if (!quotesNeeded) return std::string(name);
 
@@ -53,12 +126,14 @@ std::string quotedName(std::string_view name, Quoting quoting) {
         return '"' + std::string(name) + '"';
     }
 
-    // Runs of printable characters in '...', a single quote as \', runs of the rest in $'...'.
+    // Runs of characters shown in '...', a single quote as \', runs of the rest in $'...'.
     enum class Run { none, quoted, escaped } run = Run::none;
     std::string out;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        const Run wanted = c == '\'' ? Run::none : printable(byte) ? Run::quoted : Run::escaped;
+    for (std::size_t i = 0; i < name.size();) {
+        const NameCharacter character = firstNameCharacter(name.substr(i), charset);
+        const std::string_view bytes = name.substr(i, character.length);
+        i += character.length;
+        const Run wanted = bytes == "'" ? Run::none : character.shown ? Run::quoted : Run::escaped;
         if (run != wanted && run != Run::none) out += '\'';
         if (run != wanted && wanted == Run::quoted) out += '\'';
         if (run != wanted && wanted == Run::escaped) out += "$'";
@@ -66,9 +141,9 @@ std::string quotedName(std::string_view name, Quoting quoting) {
         if (wanted == Run::none) {
             out += "\\'";
         } else if (wanted == Run::quoted) {
-            out += c;
+            out += bytes;
         } else {
-            appendEscape(out, byte);
+            for (const char c : bytes) appendEscape(out, static_cast<unsigned char>(c));
         }
     }
     if (run != Run::none) out += '\'';

@@ -1,27 +1,25 @@
 #!/usr/bin/env bash
 # Builds the Debian package and the Windows zip twice from the last commit, in two clones
-# in directories of different lengths, one after the other, in different time zones and
-# locales, and requires the same bytes from both builds. Then checks that the Debian
-# package is dated by the last commit, not by the build.
-#
-# Both builds have umask 022, as packages are built: CPack gives the three members of the
-# Debian package's outer archive the modes the umask leaves (dpkg does not look at them).
+# in directories of different lengths, one after the other, in different time zones,
+# locales and umasks, and requires the same bytes from both builds. Then checks that the
+# Debian package is dated by the last commit, not by the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-packages.sh build-essential cmake ninja-build dpkg-dev git g++-mingw-w64-x86-64-win32
+bash scripts/install-packages.sh build-essential cmake ninja-build dpkg-dev git g++-mingw-w64-x86-64-win32 groff-base
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
 
 # Clones the commit into the directory and builds both packages there, in the given time
-# zone and locale; the time of the commit is the build's to find.
+# zone, locale and umask; the time of the commit is the build's to find. The clone is made
+# under that umask too, as a user's own clone would be.
 build() {
-    local directory="$1" zone="$2" locale="$3"
-    git clone --quiet "$PWD" "$directory"
-    echo "building both packages in $directory (TZ=$zone, LC_ALL=$locale)"
-    if ! (cd "$directory" && umask 022 && env -u SOURCE_DATE_EPOCH TZ="$zone" LC_ALL="$locale" \
+    local directory="$1" zone="$2" locale="$3" mask="$4"
+    (umask "$mask" && git clone --quiet "$PWD" "$directory")
+    echo "building both packages in $directory (TZ=$zone, LC_ALL=$locale, umask $mask)"
+    if ! (cd "$directory" && umask "$mask" && env -u SOURCE_DATE_EPOCH TZ="$zone" LC_ALL="$locale" \
         bash -c 'cmake --workflow --preset package && cmake --workflow --preset windows-package') \
         >"$directory.log" 2>&1; then
         cat "$directory.log"
@@ -29,8 +27,8 @@ build() {
         exit 1
     fi
 }
-build "$work/first" UTC C
-build "$work/the-second-clone-of-the-same-commit" Asia/Tokyo C.UTF-8
+build "$work/first" UTC C 022
+build "$work/the-second-clone-of-the-same-commit" Asia/Tokyo C.UTF-8 077
 
 # What an archive holds, for telling where two builds differ.
 describe() {

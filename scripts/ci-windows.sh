@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-packages.sh cmake ninja-build g++-mingw-w64-x86-64-win32 wine wine64 xvfb \
+bash scripts/install-packages.sh cmake ninja-build g++-mingw-w64-x86-64-win32 groff-base wine wine64 xvfb \
     build-essential pkg-config libgtest-dev libvterm-dev
 cmake --workflow --preset windows
 # What the tests run hexpage under: to leave the console's modes as another program might,
@@ -93,18 +93,19 @@ windowsTests() {
 windowsTests "$PWD/build/windows/hexpage.exe" "$WINEPREFIX/tests" || failures=$((failures + 1))
 
 # ---- The zip that ships ------------------------------------------------------------------
-# It must hold the program, the licence and the README for Windows users, in one folder;
-# the program as packed (stripped, so not the bytes tested above) is then unpacked and run
-# under Wine as a user would run it: the same end-to-end tests, and its version.
+# It must hold the program, the licence, the manual and the README for Windows users, in
+# one folder; the program as packed (stripped, so not the bytes tested above) is then
+# unpacked and run under Wine as a user would run it: the same end-to-end tests, and its
+# version.
 cmake --workflow --preset windows-package
 zipName="hexpage-$version-win64"
 unpacked="$WINEPREFIX/unpacked"
 mkdir "$unpacked"
 cmake -E chdir "$unpacked" cmake -E tar xf "$PWD/build/windows/$zipName.zip"
-expectedFiles="$(printf '%s\n' "$zipName/LICENSE.txt" "$zipName/README.txt" "$zipName/hexpage.exe")"
+expectedFiles="$(printf '%s\n' "$zipName/LICENSE.txt" "$zipName/MANUAL.txt" "$zipName/README.txt" "$zipName/hexpage.exe")"
 if [[ "$(cd "$unpacked" && find . -type f -printf '%P\n' | LC_ALL=C sort)" == "$expectedFiles" ]] &&
     grep -qxF "Version $version."$'\r' "$unpacked/$zipName/README.txt"; then
-    echo "ok: $zipName.zip holds hexpage.exe, LICENSE.txt and README.txt, with Windows line ends"
+    echo "ok: $zipName.zip holds hexpage.exe, LICENSE.txt, MANUAL.txt and README.txt, with Windows line ends"
 else
     echo "FAILED: $zipName.zip holds, expected $expectedFiles:"
     (cd "$unpacked" && find . -type f)

@@ -2,7 +2,6 @@
 
 #include "editor/files/fileSystem.h"
 #include "editor/files/transfers.h"
-#include "editor/nameQuoting.h"
 
 #include <cerrno>
 #include <random>
@@ -47,10 +46,6 @@ std::string randomPart() {
     std::string part;
     for (int i = 0; i < randomLength; ++i) part += randomLetters[pick(source)];
     return part;
-}
-
-std::string describeError(const std::string& path, int error) {
-    return quotedName(path, Quoting::whenNeeded) + ": " + describe({error, {}});
 }
 
 // One place rescue files may go, and what is known of it.
@@ -155,23 +150,23 @@ RescueResult keepEdits(const EditedFile& file, const std::vector<std::string>& f
         const std::string usualName = nameIn(file, place, rescueTail(0));
         DirectoryFacts facts;
         if (const int error = examineDirectory(directory.c_str(), facts); error != 0) {
-            result.reason = describeError(usualName, error);
+            result = {false, usualName, describe({error, {}})};
             continue;
         }
         // A directory put in the place of the file's own may be anyone's, and anywhere.
         if (fallback.empty() && facts.identity != file.target.directory) {
-            result.reason = quotedName(usualName, Quoting::whenNeeded) + ": " + std::string(directoryReplaced);
+            result = {false, usualName, std::string(directoryReplaced)};
             continue;
         }
         const bool shared = facts.shared;
         const std::string written = writeWhole(file, place);
         if (written.empty()) {
-            result.reason = describeError(usualName, errno);
+            result = {false, usualName, describe({errno, {}})};
             continue;
         }
         const std::string named = giveName(file, place, written, shared);
         if (named.empty()) {
-            result.reason = describeError(usualName, errno);
+            result = {false, usualName, describe({errno, {}})};
             removeFile(written.c_str());
             continue;
         }

@@ -36,8 +36,8 @@ std::string rescueName(std::string_view path, std::string_view directory, std::s
 
 struct RescueResult {
     bool kept = false;
-    std::string path;   // where the edits are, when kept
-    std::string reason; // why they are not, naming the last place tried, otherwise
+    std::string path;   // where the edits are, when kept; else the last place tried
+    std::string reason; // why they are not there, when not kept
 };
 
 // Writes all of file's bytes to a new file that only its owner may read and write, forced

@@ -19,4 +19,24 @@ TEST(CheckMove, RefusesOffsetsAtOrBeyondTheEnd) {
     EXPECT_EQ(checkMove(1, 0), 1) << "an empty file has no byte to step onto";
 }
 
+TEST(CursorAt, PutsTheCursorOnTheCellThatShowsTheByte) {
+    const struct {
+        std::int32_t offset, page, row, column;
+    } cases[] = {{0, 0, 0, 0},
+                 {15, 0, 0, 15},
+                 {16, 0, 1, 0},
+                 {127, 0, 7, 15},
+                 {128, 1, 0, 0},
+                 {418, 3, 2, 2},
+                 {0x1a2b3c, 0x3456, 3, 12},
+                 {0x7ffffffe, 0xffffff, 7, 14}};
+    for (const auto& row : cases) {
+        const CursorModel cursor = cursorAt(row.offset);
+        EXPECT_EQ(cursor.page, row.page) << row.offset;
+        EXPECT_EQ(cursor.row, row.row) << row.offset;
+        EXPECT_EQ(cursor.column, row.column) << row.offset;
+        EXPECT_EQ(cursor.cursorOffset, row.offset);
+    }
+}
+
 } // namespace

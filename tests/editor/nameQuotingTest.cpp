@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <cwctype>
+#include <iterator>
+#include <random>
 #include <string>
 
 namespace {
 
+// In the C locale, as in every locale for names of ASCII alone.
 TEST(QuotedName, PlainNamesAsTheyAreAndEveryOtherInAFormAShellReadsBack) {
     const struct {
         std::string name;
@@ -45,20 +53,147 @@ TEST(QuotedName, PlainNamesAsTheyAreAndEveryOtherInAFormAShellReadsBack) {
         {"\xff", "$'\\377'", "$'\\377'"},
     };
     for (const auto& row : cases) {
-        EXPECT_EQ(quotedName(row.name, Quoting::whenNeeded), row.whenNeeded) << row.name;
-        EXPECT_EQ(quotedName(row.name, Quoting::always), row.always) << row.name;
+        EXPECT_EQ(quotedName(row.name, Quoting::whenNeeded, NameCharset::ascii), row.whenNeeded) << row.name;
+        EXPECT_EQ(quotedName(row.name, Quoting::always, NameCharset::ascii), row.always) << row.name;
+        const bool ascii = std::all_of(row.name.begin(), row.name.end(), [](char c) { return c >= 0; });
+        if (!ascii) continue;
+        EXPECT_EQ(quotedName(row.name, Quoting::whenNeeded, NameCharset::utf8), row.whenNeeded) << row.name;
+        EXPECT_EQ(quotedName(row.name, Quoting::always, NameCharset::utf8), row.always) << row.name;
     }
 }
 
-// Whatever the bytes, the result is printable ASCII alone.
+// In a UTF-8 locale a name reads in its own letters, as the GNU tools show it; what a
+// terminal would show as nothing, or would let reorder what follows, stays an escape, and
+// so does every byte that is not well-formed UTF-8.
+TEST(QuotedName, InUtf8LettersOfEveryScriptShowAndDisguisesStayEscaped) {
+    const struct {
+        std::string name;
+        const char* utf8;
+        const char* ascii;
+    } cases[] = {
+        {"caf\xc3\xa9.bin", "caf\xc3\xa9.bin", "'caf'$'\\303\\251''.bin'"},
+        {"\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.bin", "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.bin",
+         "$'\\321\\204\\320\\260\\320\\271\\320\\273''.bin'"},
+        {"\xe6\x96\x87\xe4\xbb\xb6", "\xe6\x96\x87\xe4\xbb\xb6", "$'\\346\\226\\207\\344\\273\\266'"},
+        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", "$'\\360\\237\\230\\200'"},
+        // Letters do not call for quotes; what else the name holds still does.
+        {"my caf\xc3\xa9", "'my caf\xc3\xa9'", "'my caf'$'\\303\\251'"},
+        {"it's caf\xc3\xa9", "\"it's caf\xc3\xa9\"", "'it'\\''s caf'$'\\303\\251'"},
+        // Shown raw, U+202E would turn what follows about: this name would read fwexe.jpg.
+        {"fw\xe2\x80\xaegpj.exe", "'fw'$'\\342\\200\\256''gpj.exe'", "'fw'$'\\342\\200\\256''gpj.exe'"},
+        // The other embeddings, overrides and isolates, marks and invisible joiners.
+        {"\xe2\x80\xab\xe2\x81\xa6\xe2\x80\x8f\xe2\x80\x8b",
+         "$'\\342\\200\\253\\342\\201\\246\\342\\200\\217\\342\\200\\213'",
+         "$'\\342\\200\\253\\342\\201\\246\\342\\200\\217\\342\\200\\213'"},
+        // A byte order mark, a soft hyphen, a variation selector, a Hangul filler, a tag.
+        {"a\xef\xbb\xbf\xc2\xad\xef\xb8\x8f\xe3\x85\xa4\xf3\xa0\x81\x81",
+         "'a'$'\\357\\273\\277\\302\\255\\357\\270\\217\\343\\205\\244\\363\\240\\201\\201'",
+         "'a'$'\\357\\273\\277\\302\\255\\357\\270\\217\\343\\205\\244\\363\\240\\201\\201'"},
+        // C1 controls as characters (NEL, CSI), the line and paragraph separators.
+        {"\xc2\x85\xc2\x9b"
+         "2J\xe2\x80\xa8\xe2\x80\xa9",
+         "$'\\302\\205\\302\\233''2J'$'\\342\\200\\250\\342\\200\\251'",
+         "$'\\302\\205\\302\\233''2J'$'\\342\\200\\250\\342\\200\\251'"},
+        // Noncharacters.
+        {"\xef\xbf\xbe\xf0\x9f\xbf\xbf\xef\xb7\x90", "$'\\357\\277\\276\\360\\237\\277\\277\\357\\267\\220'",
+         "$'\\357\\277\\276\\360\\237\\277\\277\\357\\267\\220'"},
+        // Not UTF-8: a lone continuation, a cut sequence, an overlong slash, a surrogate,
+        // past U+10FFFF, a byte no sequence starts with; a good letter right after.
+        {"\x80"
+         "a\xe2\x82"
+         "b\xc0\xaf"
+         "c\xed\xa0\x80"
+         "d\xf4\x90\x80\x80"
+         "e\xff\xc3\xa9",
+         "$'\\200''a'$'\\342\\202''b'$'\\300\\257''c'$'\\355\\240\\200''d'$'\\364\\220\\200\\200''e'$'\\377''\xc3\xa9'",
+         "$'\\200''a'$'\\342\\202''b'$'\\300\\257''c'$'\\355\\240\\200''d'$'\\364\\220\\200\\200''e'$'"
+         "\\377\\303\\251'"},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(quotedName(row.name, Quoting::whenNeeded, NameCharset::utf8), row.utf8) << row.name;
+        EXPECT_EQ(quotedName(row.name, Quoting::whenNeeded, NameCharset::ascii), row.ascii) << row.name;
+    }
+    EXPECT_EQ(quotedName("caf\xc3\xa9.bin", Quoting::always, NameCharset::utf8), "'caf\xc3\xa9.bin'");
+}
+
+// The classification alone, as another quoting style would take it: how far a character
+// runs, whichever way it is shown.
+TEST(FirstNameCharacter, SpansOneWholeCharacterOrOneByteThatIsNone) {
+    const struct {
+        std::string name;
+        NameCharset charset;
+        std::size_t length;
+        bool shown;
+    } cases[] = {
+        {"a", NameCharset::utf8, 1, true},
+        {"\x1b[", NameCharset::utf8, 1, false},
+        {"\xc3\xa9x", NameCharset::utf8, 2, true},
+        {"\xc3\xa9x", NameCharset::ascii, 1, false},
+        {"\xe2\x80\xaex", NameCharset::utf8, 3, false},
+        {"\xf0\x9f\x98\x80", NameCharset::utf8, 4, true},
+        {"\xf0\x9f\x98", NameCharset::utf8, 1, false},
+        {"\xe2\x82x", NameCharset::utf8, 1, false},
+    };
+    for (const auto& row : cases) {
+        const NameCharacter character = firstNameCharacter(row.name, row.charset);
+        EXPECT_EQ(character.length, row.length) << row.name;
+        EXPECT_EQ(character.shown, row.shown) << row.name;
+    }
+}
+
+// Whatever the bytes, in the C locale the result is printable ASCII alone.
 TEST(QuotedName, NoByteOutsidePrintableAsciiEverComesOut) {
     std::string every;
     for (int byte = 0; byte < 256; ++byte) every += static_cast<char>(byte);
     for (const Quoting quoting : {Quoting::whenNeeded, Quoting::always}) {
-        for (const char c : quotedName(every, quoting)) {
+        for (const char c : quotedName(every, quoting, NameCharset::ascii)) {
             EXPECT_TRUE(c >= 0x20 && c <= 0x7e) << int(static_cast<unsigned char>(c));
         }
     }
+}
+
+// Whatever the bytes, in UTF-8 the result is well-formed UTF-8 with no control character
+// in it, as the C library's own UTF-8 locale reads it: every byte, every pair of bytes,
+// and strings of random pieces of UTF-8 and stray bytes.
+TEST(QuotedName, InUtf8NothingComesOutButWellFormedCharactersThatAreNoControls) {
+    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    ASSERT_NE(utf8, static_cast<locale_t>(nullptr)) << "the C library has no C.UTF-8 locale to read the result with";
+    const locale_t previous = uselocale(utf8);
+    const auto check = [](const std::string& name) {
+        const std::string quoted = quotedName(name, Quoting::whenNeeded, NameCharset::utf8);
+        std::mbstate_t state{};
+        for (std::size_t i = 0; i < quoted.size();) {
+            wchar_t character = 0;
+            const std::size_t length = std::mbrtowc(&character, quoted.data() + i, quoted.size() - i, &state);
+            if (length == 0 || length > quoted.size() - i) {
+                ADD_FAILURE() << "not well-formed at byte " << i << " of " << testing::PrintToString(quoted);
+                return;
+            }
+            if (std::iswcntrl(static_cast<wint_t>(character)) != 0) {
+                ADD_FAILURE() << "control U+" << std::hex << static_cast<unsigned>(character) << " in "
+                              << testing::PrintToString(quoted);
+                return;
+            }
+            i += length;
+        }
+    };
+    for (int first = 0; first < 256; ++first) {
+        check(std::string(1, static_cast<char>(first)));
+        for (int second = 0; second < 256; ++second) check({static_cast<char>(first), static_cast<char>(second)});
+    }
+    const std::string pieces[] = {"a",        "\xc3\xa9",     "\xe2\x80\xae", "\xf0\x9f\x98\x80",
+                                  "\xc2\x9b", "\xe2\x80\xa8", "\x1b",         "\x9b",
+                                  "\xe2",     "\x80",         "\xf4\x90",     "'",
+                                  " "};
+    std::mt19937 random(25);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    for (int round = 0; round < 20000; ++round) {
+        std::string name;
+        for (int piece = 0; piece < 6; ++piece) name += pieces[pick(random)];
+        check(name);
+    }
+    uselocale(previous);
+    freelocale(utf8);
 }
 
 } // namespace

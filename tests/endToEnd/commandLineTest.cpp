@@ -1,4 +1,5 @@
-// What hexpage answers to --version, --help and -h, and that a file of any of those names still opens.
+// What hexpage answers to --version, --help and -h, and that a file of any of those names,
+// or of the offset option's, still opens.
 #include "tests/endToEnd/hexpageScreen.h"
 #include "tests/endToEnd/screenWait.h"
 
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +72,26 @@ TEST(CommandLine, AFileNamedLikeARequestIsOpenedAndSaved) {
         session.send(esc);
         EXPECT_SCREEN(session, exitStatusIs(session, 0));
         EXPECT_EQ(file.bytes(), expected);
+    }
+}
+
+// The first argument names the file whenever a file of its name is there, whatever follows.
+TEST(CommandLine, AFileNamedLikeTheOffsetOptionIsOpenedAtItsStart) {
+    const std::vector<std::vector<std::string>> commandLines = {{"-s", "0x10", "other.bin"},
+                                                                {"-s"},
+                                                                {"--seek", "5"},
+                                                                {"--seek=0x10", "other.bin"}};
+    for (const std::vector<std::string>& arguments : commandLines) {
+        SCOPED_TRACE(arguments[0]);
+        TempFile file(fileOf(20), arguments[0]);
+        const WorkingDirectory inFileDirectory(file.directory());
+        SessionOptions options;
+        options.args = arguments;
+        TerminalSession session(options);
+        ASSERT_SCREEN(session, firstScreenDrawn(session));
+        EXPECT_TRUE(allOf(highlightAt(session, 0, 0), cellShows(session, 0, 2, "0D"), cellShows(session, 1, 0, "53")));
+        session.send(esc);
+        EXPECT_SCREEN(session, exitStatusIs(session, 0));
     }
 }
 

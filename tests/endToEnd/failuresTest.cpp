@@ -57,7 +57,7 @@ TEST(Failures, WhatCannotStartSaysWhyDrawsNothingAndLeavesTheFile) {
         std::function<void(const TempFile&)> fileAfter = {}; // empty: the file as it was
     } failures[] = {
         {"no argument", [](const TempFile&) { return SessionOptions{}; }, "No input file specified\r\n", 2,
-         [](const TempFile&) { return ""; }},
+         [](const TempFile&) { return "Try 'hexpage --help'.\n"; }},
         {"a path that does not exist", [](const TempFile& file) { return opening(file.directory() / "missing"); },
          "Invalid input file", 1,
          [](const TempFile& file) { return errorLine(file.directory() / "missing", "No such file or directory"); }},

@@ -71,6 +71,51 @@ TEST(RescueFiles, ANameWithControlsIsEscapedInTheReasonToo) {
               "hexpage: '" + folder.directory().string() + "/a'$'\\n''b'$'\\033''[2J': No such file or directory\n");
 }
 
+// A name in the user's own letters reads as itself where the locale is UTF-8, as the GNU
+// tools show it, both on the screen and on standard error; in the C locale it is escaped as
+// ever, and a control that would disguise it is escaped in every locale.
+TEST(RescueFiles, NamesReadInTheLocalesLettersAndDisguisesStayEscaped) {
+    const std::string cafe = "caf\xc3\xa9.bin", reversed = "fw\xe2\x80\xaegpj.exe";
+    const struct {
+        const char* locale;
+        std::string name;
+        std::string shown; // as it stands inside the quotes
+        bool plain;        // shown without quotes where quotes are needed only
+    } cases[] = {
+        {"C.UTF-8", cafe, cafe, true},
+        {"C", cafe, "caf'$'\\303\\251''.bin", false},
+        {"C.UTF-8", reversed, "fw'$'\\342\\200\\256''gpj.exe", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.locale) + ", " + row.shown);
+        {
+            TempFile folder("", "placeholder");
+            const TempFile errors("", "standard-error");
+            SessionOptions options = opening(folder.directory() / row.name);
+            options.environment = {std::string("LC_ALL=") + row.locale};
+            options.standardErrorPath = errors.path().string();
+            TerminalSession session(options);
+            EXPECT_SCREEN(session, exitStatusIs(session, 1));
+            EXPECT_EQ(errors.bytes(),
+                      "hexpage: '" + folder.directory().string() + "/" + row.shown + "': No such file or directory\n");
+        }
+        const std::string original = fileOf(300);
+        TempFile file(original, row.name);
+        SessionOptions options = opening(file.path());
+        options.environment = {std::string("LC_ALL=") + row.locale};
+        TerminalSession session(options);
+        requireFirstScreen(session);
+        enterValue(session, "ee");
+        kill(session.pid(), SIGTERM);
+        EXPECT_SCREEN(session, exitStatusIs(session, 128 + SIGTERM));
+        const std::string path = file.directory().string() + "/" + row.shown + ".hexpage-rescue";
+        const std::string shown = "Edits kept in " + (row.plain ? path : "'" + path + "'");
+        EXPECT_NE(session.output().find(shown + "\r\n"), std::string::npos) << session.dump();
+        EXPECT_NE(screenText(session).find(shown), std::string::npos) << session.dump();
+        EXPECT_TRUE(rescueHolds(file.path().string() + ".hexpage-rescue", withByte(original, 0, 0xee)));
+    }
+}
+
 // A name as long as a name may be: the rescue name is cut to fit, and the message tells
 // the whole path, however far past one line and any fixed buffer it runs.
 TEST(RescueFiles, AFileWithTheLongestNameIsRescuedAndItsWholePathTold) {

@@ -69,15 +69,24 @@ struct ChildPlan {
     explicit ChildPlan(const SessionOptions& options) {
         argStorage.push_back(options.program);
         argStorage.insert(argStorage.end(), options.args.begin(), options.args.end());
+        const auto replaced = [&](std::string_view variable) {
+            for (const std::string& given : options.environment) {
+                const std::string_view name = std::string_view(given).substr(0, given.find('=') + 1);
+                if (variable.starts_with(name)) return true;
+            }
+            return false;
+        };
         for (char** entry = environ; *entry != nullptr; ++entry) {
             std::string_view variable = *entry;
             // The program must learn its size from the terminal, as it would
             // in a real one; stray LINES/COLUMNS from the test's own shell would mask that.
-            if (variable.starts_with("TERM=") || variable.starts_with("LINES=") || variable.starts_with("COLUMNS="))
+            if (variable.starts_with("TERM=") || variable.starts_with("LINES=") || variable.starts_with("COLUMNS=") ||
+                replaced(variable))
                 continue;
             envStorage.emplace_back(variable);
         }
         envStorage.emplace_back("TERM=xterm-256color");
+        envStorage.insert(envStorage.end(), options.environment.begin(), options.environment.end());
         for (auto& arg : argStorage) argv.push_back(arg.data());
         argv.push_back(nullptr);
         for (auto& variable : envStorage) envp.push_back(variable.data());

@@ -25,7 +25,10 @@ struct SessionOptions {
     // The self-test runs /bin/sh here; everything else runs the real program.
     std::string program = HEXPAGE_BINARY;
     std::vector<std::string> args; // argv[1..]
-    std::string stdinPath;         // empty: stdin is the terminal, as when a person runs it
+    // NAME=value, each in the program's environment in place of the test's own NAME: the
+    // locale, say.
+    std::vector<std::string> environment;
+    std::string stdinPath; // empty: stdin is the terminal, as when a person runs it
     // Empty: standard error goes where standard output goes. Otherwise the file it is
     // written to, so that a test can tell the two apart.
     std::string standardErrorPath;

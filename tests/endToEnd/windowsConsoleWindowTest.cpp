@@ -305,7 +305,7 @@ TEST(WindowsConsoleWindow, EveryMessageWaitsToBeRead) {
         {"no file named", {}, {"No input file specified"}, 2},
         {"a device's name", {"CON.bin"}, {"Invalid input file", "The name of a device, not of a file"}, 1},
         {"a folder", {windowsPath(folder.directory())}, {"Invalid input file", "Is a directory"}, 1},
-        {"help", {"/?"}, {"Manual: README.txt, in the folder hexpage.exe came in."}, 0},
+        {"help", {"/?"}, {"Manual: MANUAL.txt and README.txt, in the folder hexpage.exe came in."}, 0},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

@@ -301,7 +301,7 @@ TEST(WindowsFiles, WhatCannotBeLoadedIsToldAsWindowsKnowsIt) {
         std::erase(reason, '\r');
         EXPECT_TRUE(reason.ends_with(row.reason)) << reason;
         if (row.status == 0) {
-            EXPECT_NE(session.output().find("README.txt"), std::string::npos) << "the manual named";
+            EXPECT_NE(session.output().find("MANUAL.txt"), std::string::npos) << "the manual named";
         }
     }
 }

@@ -255,8 +255,8 @@ TEST(KeepEdits, NowhereToGoSaysWhyAndLeavesNoPartialFile) {
         fs::remove_all(beside);
         const RescueResult result = keepEdits(file, {(fallback / "missing").string()});
         EXPECT_FALSE(result.kept);
-        EXPECT_EQ(result.reason,
-                  (fallback / "missing" / "fw.bin.hexpage-rescue").string() + ": No such file or directory");
+        EXPECT_EQ(result.path, (fallback / "missing" / "fw.bin.hexpage-rescue").string());
+        EXPECT_EQ(result.reason, "No such file or directory");
         fs::create_directory(beside);
     }
     {
@@ -269,7 +269,8 @@ TEST(KeepEdits, NowhereToGoSaysWhyAndLeavesNoPartialFile) {
             signal(SIGXFSZ, SIG_IGN);
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
             const RescueResult result = keepEdits(file, {fallback.string()});
-            const bool named = result.reason == (fallback / "fw.bin.hexpage-rescue").string() + ": File too large";
+            const bool named =
+                result.path == (fallback / "fw.bin.hexpage-rescue").string() && result.reason == "File too large";
             _exit(!result.kept && named ? 0 : 1);
         }
         int status = 0;

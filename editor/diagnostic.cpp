@@ -1,6 +1,6 @@
 #include "editor/diagnostic.h"
 
-#include <cstdio>
+#include "console/terminal/terminal.h"
 
 std::string diagnosticLine(std::string_view path, std::string_view reason, bool afterUnfinishedLine,
                            NameCharset charset) {
@@ -12,6 +12,4 @@ std::string diagnosticLine(std::string_view path, std::string_view reason, bool 
     return line;
 }
 
-// Standard error is unbuffered: the bytes are out when this returns.
-// NOLINTNEXTLINE(cert-err33-c): a message that standard error refuses has nowhere else to go
-void writeDiagnostic(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+void writeDiagnostic(std::string_view text) { terminalWriteError(text); }

@@ -29,8 +29,10 @@ display=""
 trap 'wineserver -k 2>/dev/null || true; if [[ -n "$display" ]]; then kill "$display" 2>/dev/null || true; fi; rm -rf "$WINEPREFIX"' EXIT
 
 # Wine's console window needs an X display: a virtual one of its own, on the first number
-# free (Xvfb says which), so that other displays on the machine are left alone. Only the
-# window tests are given it: on a pseudo-terminal Wine runs as on a machine with none.
+# free (Xvfb says which), so that other displays on the machine are left alone. Wine is
+# given it from its first start in the prefix, which decides whether its windows have a
+# display; a program without a terminal still gets no console, and one on a terminal a
+# console without a window, as before.
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$WINEPREFIX/display" 2>/dev/null &
 display=$!
 for _ in $(seq 100); do
@@ -41,8 +43,8 @@ if [[ ! -s "$WINEPREFIX/display" ]]; then
     echo "FAILED: Xvfb gave no display"
     exit 1
 fi
-virtualDisplay=":$(head -n 1 "$WINEPREFIX/display")"
-unset DISPLAY
+DISPLAY=":$(head -n 1 "$WINEPREFIX/display")"
+export DISPLAY
 # Wine's first start in a new prefix takes tens of seconds; done once here, it is not
 # paid inside a test's deadline.
 echo "making the Wine prefix"
@@ -74,15 +76,12 @@ check "missing file: message and status 1" 'Invalid input file' 1 "no such file.
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)"
 check "--version: the project's version and status 0" "hexpage $version"$'\n' 0 --version
 
-# Runs the Windows tests on the program named: those on a pseudo-terminal with no display,
-# then those in the console window on the virtual one. A skipped test here would be a
-# check that silently did not happen.
+# Runs the Windows tests on the program named: on a pseudo-terminal, and in the console
+# window. A skipped test here would be a check that silently did not happen.
 windowsTests() {
     local program="$1" log="$2" status=0
-    HEXPAGE_WINDOWS_PROGRAM="$program" timeout 900 build/test/tests/endToEndTests \
-        --gtest_filter='WindowsProgram.*:WindowsFiles.*' | tee "$log" || status=1
-    DISPLAY="$virtualDisplay" HEXPAGE_WINDOWS_PROGRAM="$program" timeout 900 build/test/tests/endToEndTests \
-        --gtest_filter='WindowsConsoleWindow.*' | tee -a "$log" || status=1
+    HEXPAGE_WINDOWS_PROGRAM="$program" timeout 1800 build/test/tests/endToEndTests \
+        --gtest_filter='WindowsProgram.*:WindowsFiles.*:WindowsConsoleWindow.*' | tee "$log" || status=1
     if grep -q '^\[  SKIPPED \]' "$log"; then
         echo "FAILED: a Windows test of $program was skipped"
         status=1

@@ -22,6 +22,11 @@ void terminalPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)
 // Output to a terminal that has gone away is dropped rather than retried.
 void terminalFlush();
 
+// Sends text to standard error at once, past the pending output: where standard error is
+// a console, as the characters its UTF-8 spells, whatever the console's code page; anywhere
+// else, as it is.
+void terminalWriteError(std::string_view text);
+
 // Cursor to column x, line y, both counted from 1.
 void terminalMoveCursor(int x, int y);
 

@@ -263,11 +263,12 @@ TEST(WindowsConsoleWindow, AResizeRedrawsAndTheSizeMessageNeverMovesTheView) {
 
 // A save refused in a window of the program's own: the edits are kept, the message says
 // where, and the window waits for a key before it closes with the program, which then ends
-// with the failure's status.
+// with the failure's status. The names in the messages are as a Windows user pastes them
+// into cmd, in their own letters, on the console and on standard error alike.
 TEST(WindowsConsoleWindow, AFailedSaveKeepsTheEditsAndTheWindowWaitsToBeRead) {
     SKIP_WITHOUT_CONSOLE_WINDOW();
     const std::string original = fileOf(200);
-    const TempFile file(original);
+    const TempFile file(original, "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb \xe6\x96\x87.bin");
     Session window(hexpageOn(file.path()));
     ASSERT_TRUE(window.waitFor(firstScreenDrawn, "the first screen is drawn", wineSession::wineStart));
     window.send(pressed(vkRight) + typed(u"e4f\r"));
@@ -284,10 +285,13 @@ TEST(WindowsConsoleWindow, AFailedSaveKeepsTheEditsAndTheWindowWaitsToBeRead) {
     const std::vector<std::string> rescues = rescuesIn(file.directory());
     ASSERT_EQ(rescues.size(), 1u) << screen.dump();
     EXPECT_EQ(contentsOf(file.directory() / rescues.front()), withByte(original, 1, 0x4f));
+    // Lines that fill the window run on to the next, so a message is whole in the text of
+    // them all, however it wraps.
     const std::string text = allText(screen);
-    EXPECT_NE(text.find("Edits kept in "), std::string::npos) << screen.dump();
-    EXPECT_NE(text.find(rescues.front()), std::string::npos) << screen.dump();
-    EXPECT_NE(text.find("hexpage: "), std::string::npos) << "the reason" << screen.dump();
+    const std::string kept = "Edits kept in \"" + windowsPath(file.directory() / rescues.front()) + "\"";
+    EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << screen.dump();
+    const std::string reason = "hexpage: \"" + windowsPath(file.path()) + "\": Is a directory";
+    EXPECT_NE(text.find(reason), std::string::npos) << reason << "\n" << screen.dump();
     closeTheWindow(window, 1);
 }
 
@@ -302,7 +306,7 @@ TEST(WindowsConsoleWindow, EveryMessageWaitsToBeRead) {
         std::vector<std::string> lines; // what the last lines before the closing line hold
         long long status;
     } cases[] = {
-        {"no file named", {}, {"No input file specified"}, 2},
+        {"no file named", {}, {"No input file specified", "hexpage --help"}, 2},
         {"a device's name", {"CON.bin"}, {"Invalid input file", "The name of a device, not of a file"}, 1},
         {"a folder", {windowsPath(folder.directory())}, {"Invalid input file", "Is a directory"}, 1},
         {"help", {"/?"}, {"Manual: MANUAL.txt and README.txt, in the folder hexpage.exe came in."}, 0},

@@ -76,21 +76,19 @@ fs::path onlyRescueIn(const fs::path& directory) {
 // A name outside the ANSI code page reaches the program as the characters it is, and so
 // does a path past the usual length: the file opens, a save writes it byte for byte, and
 // when a later save is refused the edits go to a rescue file beside it, under its own
-// name, for its owner alone. The message names it in the quoting every system uses, each
-// byte past ASCII an escape, which no console code page can garble.
+// name, for its owner alone. The message names it as a Windows user pastes it into cmd,
+// in its own letters, which the console is given as UTF-16 whatever its code page.
 TEST(WindowsFiles, AnyNameOpensSavesAndKeepsItsRescueFile) {
     SKIP_WITHOUT_WINDOWS_PROGRAM();
     const std::string deepFolders = std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(60, 'f');
     const struct {
         const char* what;
-        std::string name;  // within a folder of the test's own
-        std::string shown; // how the rescue file's own name starts where the message names it
+        std::string name; // within a folder of the test's own
     } cases[] = {
-        {"Cyrillic", "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.bin",
-         R"(\'$'\321\204\320\260\320\271\320\273''.bin.hexpage-rescue-)"},
-        {"CJK", "\xe6\x96\x87\xe4\xbb\xb6.bin", R"(\'$'\346\226\207\344\273\266''.bin.hexpage-rescue-)"},
-        {"accented", "caf\xc3\xa9.bin", R"(\caf'$'\303\251''.bin.hexpage-rescue-)"},
-        {"a path over 260 characters", deepFolders + "/f.bin", R"(\f.bin.hexpage-rescue-)"},
+        {"Cyrillic", "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.bin"},
+        {"CJK", "\xe6\x96\x87\xe4\xbb\xb6.bin"},
+        {"accented", "caf\xc3\xa9.bin"},
+        {"a path over 260 characters", deepFolders + "/f.bin"},
     };
     const std::string original = fileOf(200);
     for (const auto& row : cases) {
@@ -125,7 +123,7 @@ TEST(WindowsFiles, AnyNameOpensSavesAndKeepsItsRescueFile) {
             << rescue.filename().string();
         EXPECT_TRUE(holds(rescue, withByte(saved, 2, 0xa5)));
         EXPECT_TRUE(ownerAlone(rescue));
-        const std::string message = "Edits kept in '" + windowsPath(path.parent_path()) + row.shown;
+        const std::string message = "Edits kept in " + windowsPath(rescue);
         EXPECT_NE(textWritten(screen).find(message), std::string::npos) << message << '\n' << textWritten(screen);
     }
 }
@@ -168,7 +166,7 @@ TEST(WindowsFiles, AFailedSaveKeepsTheEditsInTheTemporaryFolder) {
     EXPECT_TRUE(rescue.filename().string().starts_with("f.bin.hexpage-rescue-")) << rescue.filename().string();
     EXPECT_TRUE(holds(rescue, withByte(original, 1, 0x4f)));
     EXPECT_TRUE(ownerAlone(rescue));
-    EXPECT_EQ(wrappedLine(screen, error + 1), "Edits kept in '" + windowsPath(rescue) + "'") << screen.dump();
+    EXPECT_EQ(wrappedLine(screen, error + 1), "Edits kept in " + windowsPath(rescue)) << screen.dump();
 }
 
 // The terminal goes away with edits unsaved: the console's key read fails, and the edits
@@ -279,12 +277,14 @@ TEST(WindowsFiles, WhatCannotBeLoadedIsToldAsWindowsKnowsIt) {
         std::string reason; // standard error ends with it
         int status;
     } cases[] = {
-        {"a folder", windowsPath(file.directory()), "Invalid input file", "': Is a directory\n", 1},
-        {"a device's name", "CON.bin", "Invalid input file", "'CON.bin': The name of a device, not of a file\n", 1},
+        {"a folder", windowsPath(file.directory()), "Invalid input file",
+         "hexpage: \"" + windowsPath(file.directory()) + "\": Is a directory\n", 1},
+        {"a device's name", "CON.bin", "Invalid input file",
+         "hexpage: \"CON.bin\": The name of a device, not of a file\n", 1},
         {"a device's name in a folder", windowsPath(file.directory() / "aux.txt"), "Invalid input file",
-         "aux.txt': The name of a device, not of a file\n", 1},
+         "\\aux.txt\": The name of a device, not of a file\n", 1},
         {"a file another program holds open", windowsPath(file.path()), "Invalid input file",
-         "data.bin': In use by another program\n", 1},
+         "\\data.bin\": In use by another program\n", 1},
         {"/?", "/?", "Usage: hexpage FILE\n", "", 0},
     };
     for (const auto& row : cases) {
@@ -329,7 +329,7 @@ TEST(WindowsFiles, ASaveAnotherProgramRefusesSaysTheFileIsInUse) {
     ASSERT_FALSE(rescue.empty()) << screen.dump();
     EXPECT_TRUE(holds(rescue, withByte(original, 1, 0x4f)));
     const std::string reason = wrappedLine(screen, lineAfter(screen, error + 1));
-    EXPECT_TRUE(reason.starts_with("hexpage: ") && reason.ends_with("': In use by another program")) << screen.dump();
+    EXPECT_EQ(reason, "hexpage: \"" + windowsPath(file.path()) + "\": In use by another program") << screen.dump();
 }
 
 } // namespace

@@ -232,7 +232,7 @@ TEST(WindowsProgram, AFailedSaveKeepsTheEditsInARescueFile) {
     EXPECT_EQ(screen.cell(error + 1, 1).foreground, defaultColour)
         << "what follows the screen is in the console's own colours";
     EXPECT_TRUE(
-        wrappedLine(screen, lineAfter(screen, error + 1)).starts_with("hexpage: '" + file.path().string() + "': "))
+        wrappedLine(screen, lineAfter(screen, error + 1)).starts_with("hexpage: \"" + file.path().string() + "\": "))
         << screen.dump();
 }
 

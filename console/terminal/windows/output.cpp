@@ -144,9 +144,9 @@ void sendToTerminal(std::string_view bytes) {
     if (bytes.empty()) return;
     if (drawsOnConsole()) {
         // What does not fit the window is cut at its edge: the view does not follow it.
-        const int left = viewLeft();
+        const int left = viewLeft(consoleOutput());
         drawOnConsole(bytes);
-        keepViewLeft(left);
+        keepViewLeft(consoleOutput(), left);
         return;
     }
     const HANDLE standardOutput = GetStdHandle(STD_OUTPUT_HANDLE);

@@ -28,18 +28,18 @@ TerminalSize terminalSize() {
     return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
 }
 
-int viewLeft() {
+int viewLeft(HANDLE screen) {
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!drawsOnConsole() || GetConsoleScreenBufferInfo(consoleOutput(), &info) == 0) return 0;
+    if (!isConsole(screen) || GetConsoleScreenBufferInfo(screen, &info) == 0) return 0;
     return info.srWindow.Left;
 }
 
-void keepViewLeft(int left) {
+void keepViewLeft(HANDLE screen, int left) {
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!drawsOnConsole() || GetConsoleScreenBufferInfo(consoleOutput(), &info) == 0) return;
+    if (!isConsole(screen) || GetConsoleScreenBufferInfo(screen, &info) == 0) return;
     if (info.srWindow.Left == left) return;
     SMALL_RECT view = info.srWindow;
     view.Right = static_cast<SHORT>(left + view.Right - view.Left);
     view.Left = static_cast<SHORT>(left);
-    SetConsoleWindowInfo(consoleOutput(), TRUE, &view);
+    SetConsoleWindowInfo(screen, TRUE, &view);
 }

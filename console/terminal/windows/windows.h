@@ -1,8 +1,9 @@
 // What the Windows backend's files share. Each keeps its own state and offers these to
 // the others: the console (console.cpp) depends on nothing, the control events
-// (control.cpp) on the console, and the reads, the output, the start and end and the wait
-// before a window closes (reads.cpp, output.cpp, terminal.cpp, closingWindow.cpp) on
-// either. Nothing outside the Windows backend includes this.
+// (control.cpp) on the console, and the reads, the output, standard error, the start and
+// end and the wait before a window closes (reads.cpp, output.cpp, standardError.cpp,
+// terminal.cpp, closingWindow.cpp) on either. Nothing outside the Windows backend includes
+// this.
 #pragma once
 
 #include <cstdint>
@@ -63,10 +64,10 @@ void rememberDrawnSize();
 
 // ---- The window -------------------------------------------------------------------------
 
-// Where the window's view of a buffer wider than it starts, across; 0 where it cannot be
-// learned.
-int viewLeft();
+// Where the window's view of a buffer wider than it starts, across, on the console screen
+// is a handle to; 0 where it cannot be learned.
+int viewLeft(HANDLE screen);
 
 // Puts the view back to start at left across, where the console moved it to follow a
 // cursor that text took past the window's right edge: that hides the start of every line.
-void keepViewLeft(int left);
+void keepViewLeft(HANDLE screen, int left);

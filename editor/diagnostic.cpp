@@ -1,7 +1,5 @@
 #include "editor/diagnostic.h"
 
-#include "console/terminal/terminal.h"
-
 std::string diagnosticLine(std::string_view path, std::string_view reason, bool afterUnfinishedLine,
                            NameCharset charset) {
     std::string line = afterUnfinishedLine ? "\n" : "";
@@ -11,5 +9,3 @@ std::string diagnosticLine(std::string_view path, std::string_view reason, bool 
     line += '\n';
     return line;
 }
-
-void writeDiagnostic(std::string_view text) { terminalWriteError(text); }

@@ -15,6 +15,3 @@ inline constexpr std::string_view programName = "hexpage";
 // of its own when standard error shows where standard output left a line unfinished.
 std::string diagnosticLine(std::string_view path, std::string_view reason, bool afterUnfinishedLine,
                            NameCharset charset);
-
-// Sends text to standard error at once.
-void writeDiagnostic(std::string_view text);

@@ -45,13 +45,13 @@ int fail(std::string_view message, int status) {
 // After the fixed message, which scripts may compare, the file and the system's reason on
 // standard error; on a line of its own where both show on one screen.
 void tellWhy(const char* path, const Failure& failure, bool outputEndedLine) {
-    writeDiagnostic(
+    terminalWriteError(
         diagnosticLine(path, describe(failure), !outputEndedLine && standardErrorSharesOutput(), localeCharset()));
 }
 
 // A command line hexpage cannot follow: what is wrong with it, and where the usage is.
 int refuseCommandLine(std::string_view what) {
-    writeDiagnostic(std::string(programName) + ": " + std::string(what) + "\n" + usageHint);
+    terminalWriteError(std::string(programName) + ": " + std::string(what) + "\n" + usageHint);
     return 2;
 }
 
@@ -59,7 +59,7 @@ int refuseCommandLine(std::string_view what) {
 int refuseOffset(const char* path, std::string_view offset, std::int32_t fileSize) {
     const std::string reason = "No byte at offset " + std::string(offset) + ": it holds " + std::to_string(fileSize) +
                                (fileSize == 1 ? " byte" : " bytes");
-    writeDiagnostic(diagnosticLine(path, reason, false, localeCharset()));
+    terminalWriteError(diagnosticLine(path, reason, false, localeCharset()));
     return 2;
 }
 
@@ -100,6 +100,7 @@ void rescueEdits(const EditedFile& file, std::string_view message) {
     const std::string place = quotedName(rescue.path, Quoting::whenNeeded, localeCharset());
     if (rescue.kept) {
         terminalWrite("Edits kept in " + place + "\n");
+        if (!rescue.notBeside.empty()) terminalWrite("Not beside the file: " + rescue.notBeside + "\n");
     } else {
         terminalWrite("Edits not kept: " + place + ": " + rescue.reason + "\n");
     }
@@ -121,7 +122,7 @@ Ending run(const std::vector<std::string>& arguments) {
     }
     if (named.pathIndex >= arguments.size()) {
         fail(noArgumentMessage, 2);
-        writeDiagnostic(usageHint);
+        terminalWriteError(usageHint);
         return {2};
     }
     const char* path = arguments[named.pathIndex].c_str();
@@ -143,7 +144,7 @@ Ending run(const std::vector<std::string>& arguments) {
     // Drawn into a file, the screen would be invisible while s still saved. The file may
     // be read only later, so the terminal is told as well.
     if (!outputIsTerminal()) {
-        if (!standardErrorSharesOutput()) writeDiagnostic(noOutputTerminalMessage);
+        if (!standardErrorSharesOutput()) terminalWriteError(noOutputTerminalMessage);
         return {refuseTerminal(noOutputTerminalMessage)};
     }
     // Rows would wrap and the prompt land in the grid.

@@ -22,9 +22,10 @@ void terminalPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)
 // Output to a terminal that has gone away is dropped rather than retried.
 void terminalFlush();
 
-// Sends text to standard error at once, past the pending output: where standard error is
-// a console, as the characters its UTF-8 spells, whatever the console's code page; anywhere
-// else, as it is.
+// Sends text to standard error at once, not through the pending output. Once the
+// terminal is open it goes as the screen's output goes: a terminal, or a pipe, that takes
+// nothing holds it up only until an ending signal comes, and then what is left is dropped.
+// A console (Windows) is given the characters its UTF-8 spells, whatever its code page.
 void terminalWriteError(std::string_view text);
 
 // Cursor to column x, line y, both counted from 1.
@@ -62,7 +63,11 @@ void terminalClearScreen(TerminalSize used);
 // terminal its modes back until it continues, and then takes its own again; a change of
 // size, or a resume, is told by the reads (screenChanged); and a write past a file-size
 // limit or to a terminal that has gone fails with an error instead of ending the
-// process. False, with nothing changed, when the process has no controlling terminal.
+// process. A background job touches the terminal not at all: it waits, stopped, to be
+// brought to the foreground, here and whenever it would read, write or change the
+// modes, and once an ending signal came it writes nothing and changes no mode. False,
+// with nothing changed, when the process has no controlling terminal, or is a
+// background job that nothing could bring to the foreground.
 bool terminalOpen();
 
 // True when standard output, where the screen is drawn, is a terminal.

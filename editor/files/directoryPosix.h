@@ -1,8 +1,17 @@
 // Directories opened only to find, check and create names in them, on POSIX systems: on
-// Linux without needing leave to list them (directoryLinux.cpp), elsewhere opened for
-// reading (directoryPosix.cpp).
+// Linux without needing leave to list them, with rescue files made there nameless until
+// they are whole, and with the path a directory has now (directoryLinux.cpp); elsewhere
+// opened for reading, with rescue files made under a passing name, and no path to be
+// learned (directoryPosix.cpp). Each also makes and names rescue files (createNamelessFile
+// and nameFile of fileSystem.h).
 #pragma once
+
+#include <string>
 
 // A descriptor of the directory at path that fstat, fstatat, openat and linkat take, or
 // -1 with errno set. Closed with close.
 int openDirectoryToSearch(const char* path);
+
+// The path directory has now, wherever it was moved since it was opened; empty where the
+// system does not tell.
+std::string directoryPathNow(int directory);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // What an open file is, in the terms loading and saving care about.
 enum class FileKind {
@@ -99,38 +100,67 @@ int locateForSaving(const char* path, int descriptor, SaveTarget& target);
 // opened.
 int openForSaving(SaveTarget& target, int& descriptor);
 
-// Creates path as a new file that only its owner may read and write, never following a
-// link and never opening a file already there. -1, with errno set (EEXIST when the name
-// is taken), when it cannot.
-int createPrivateFile(const char* path);
-
-// Gives the file named from the name to and drops the name from, in a way that never
-// replaces anything already at to. False, with errno set (EEXIST when to is taken) and
-// from left as it was, when it cannot.
-bool renameWithoutReplacing(const char* from, const char* to);
-
 // True unless nothing at all is named path. A dangling link counts as there: opening it
 // reports the file as invalid, which is truer than taking its name for something else.
 bool nameTaken(const char* path);
 
-// Removes the name path; errors are ignored, since this only tidies up after a failure.
-void removeFile(const char* path);
+// ---- Rescue files ----------------------------------------------------------------------
+// Made only through a directory held open: whatever is put at its path after it was opened
+// and examined, every name is made in the directory that was examined.
+
+// What a directory that rescue files may go in is, as far as the system tells.
+struct DirectoryFacts {
+    FileIdentity identity;     // all zero where the system does not say
+    bool othersMayName = true; // users other than this one may make names in it
+    // and may take this user's files out of it, or put others in their place (there is no
+    // sticky bit to keep them from it)
+    bool othersMayTake = true;
+};
+
+// Opens directory for rescue files and learns what it is. -1, with errno set, when it
+// cannot. Closed with closeFile.
+int openDirectory(const char* directory, DirectoryFacts& facts);
+
+// A directory openDirectory opened, and the path it was opened by. POSIX systems make
+// every name through the descriptor; Windows by the path, since the directory, held
+// open without leave to delete it, can be neither removed nor renamed meanwhile.
+struct HeldDirectory {
+    int descriptor = -1;
+    std::string_view path;
+};
+
+// A new file in directory that only its owner may read and write, open for writing and
+// with no name at all: it goes with its descriptor unless nameFile names it. -1, with
+// errno set, where the system or the file system cannot make one, or the directory
+// refuses it.
+int createNamelessFile(const HeldDirectory& directory);
+
+// Creates name in directory as a new file that only its owner may read and write, never
+// following a link and never opening a file already there. -1, with errno set (EEXIST when
+// the name is taken), when it cannot.
+int createPrivateFile(const HeldDirectory& directory, const char* name);
+
+// Gives the file open as descriptor, made in directory by one of the two above (under
+// passingName, or nameless when that is nullptr), the name in directory, never replacing
+// anything there: the name leads to the file written through descriptor, and the passing
+// name goes. False, with errno set (EEXIST when name is taken), and nothing changed.
+bool nameFile(int descriptor, const HeldDirectory& directory, const char* passingName, const char* name);
+
+// Removes name from directory; errors are ignored, since this only tidies up after a failure.
+void removeFile(const HeldDirectory& directory, const char* name);
 
 // Makes the names last made in directory survive a crash, where the system allows it;
 // the files' own bytes are each synchronised on their own.
-void syncDirectory(const char* directory);
+void syncDirectory(const HeldDirectory& directory);
 
-// What a directory new files may go in is, as far as the system tells.
-struct DirectoryFacts {
-    FileIdentity identity; // all zero where the system does not say
-    bool shared = true;    // users other than this one may make and remove names in it
-};
+// The longest name, in bytes, that a file in directory may have (any directory's, when
+// none is open).
+std::size_t longestName(const HeldDirectory& directory);
 
-// 0 with facts set, or the error number that kept them from being learned.
-int examineDirectory(const char* directory, DirectoryFacts& facts);
-
-// The longest name, in bytes, that a file in directory may have.
-std::size_t longestName(const char* directory);
+// Where the file open as descriptor, named name in directory, is found now: path, made
+// for it from the directory's path as it was given, when that still leads to it; else,
+// where the system can tell, the path the directory has now, with name; else path.
+std::string pathFoundNow(const HeldDirectory& directory, int descriptor, const char* name, const std::string& path);
 
 // The user's home directory, or nullptr when none is named.
 const char* homeDirectory();

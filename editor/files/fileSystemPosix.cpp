@@ -176,18 +176,6 @@ int openForSaving(SaveTarget& target, int& descriptor) {
     return result;
 }
 
-int createPrivateFile(const char* path) {
-    return createNew(AT_FDCWD, path, O_WRONLY | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
-}
-
-bool renameWithoutReplacing(const char* from, const char* to) {
-    // A second name never replaces a first, and the first goes only once the second is
-    // there.
-    if (link(from, to) != 0) return false;
-    unlink(from);
-    return true;
-}
-
 // A name that cannot be looked at for another reason (no leave to search its directory)
 // may be there.
 bool nameTaken(const char* path) {
@@ -195,28 +183,57 @@ bool nameTaken(const char* path) {
     return lstat(path, &entry) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
-void removeFile(const char* path) { unlink(path); }
+int openDirectory(const char* directory, DirectoryFacts& facts) {
+    const int descriptor = openDirectoryToSearch(directory);
+    struct stat status;
+    if (descriptor < 0) return -1;
+    if (fstat(descriptor, &status) != 0) {
+        const int error = errno;
+        close(descriptor);
+        errno = error;
+        return -1;
+    }
+    facts.identity = identityOf(status);
+    // Its owner may always change its permissions, and remove what is in it; a group may
+    // hold anyone. The sticky bit leaves each file to its owner, though anyone may make
+    // names beside it.
+    const bool othersOwn = status.st_uid != geteuid();
+    const bool othersWrite = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    facts.othersMayName = othersOwn || othersWrite;
+    facts.othersMayTake = othersOwn || (othersWrite && (status.st_mode & S_ISVTX) == 0);
+    return descriptor;
+}
 
-void syncDirectory(const char* directory) {
-    const int descriptor = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+int createPrivateFile(const HeldDirectory& directory, const char* name) {
+    return createNew(directory.descriptor, name, O_WRONLY | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+}
+
+void removeFile(const HeldDirectory& directory, const char* name) { unlinkat(directory.descriptor, name, 0); }
+
+// A directory opened only to search it is opened again to be synchronised, which needs
+// leave to read it; without, the names are left to the system's own time.
+void syncDirectory(const HeldDirectory& directory) {
+    const int descriptor = openat(directory.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return;
     fsync(descriptor);
     close(descriptor);
 }
 
-int examineDirectory(const char* directory, DirectoryFacts& facts) {
-    struct stat status;
-    if (stat(directory, &status) != 0) return errno;
-    facts.identity = identityOf(status);
-    // Its owner may always change its permissions; a group may hold anyone.
-    facts.shared = status.st_uid != geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    return 0;
+std::size_t longestName(const HeldDirectory& directory) {
+    constexpr long usualLongest = 255;
+    const long longest = directory.descriptor >= 0 ? fpathconf(directory.descriptor, _PC_NAME_MAX) : -1;
+    return static_cast<std::size_t>(longest > 0 ? longest : usualLongest);
 }
 
-std::size_t longestName(const char* directory) {
-    constexpr long usualLongest = 255;
-    const long longest = pathconf(directory, _PC_NAME_MAX);
-    return static_cast<std::size_t>(longest > 0 ? longest : usualLongest);
+std::string pathFoundNow(const HeldDirectory& directory, int descriptor, const char* name, const std::string& path) {
+    struct stat file, entry;
+    if (fstat(descriptor, &file) != 0) return path;
+    if (lstat(path.c_str(), &entry) == 0 && identityOf(entry) == identityOf(file)) return path;
+    // Moved, or its path now leads elsewhere: where the system says it is.
+    std::string now = directoryPathNow(directory.descriptor);
+    if (now.empty()) return path;
+    if (now.back() != '/') now += '/';
+    return now + name;
 }
 
 const char* homeDirectory() {

@@ -67,8 +67,7 @@ int errorNumberAfter(DWORD error, const std::wstring& path, bool writing) {
 void setErrnoFromSystem(unsigned long systemError, const std::wstring* path, bool writing) {
     if (systemError == 0) return;
     const auto error = static_cast<DWORD>(systemError);
-    errno =
-        path != nullptr ? errorNumberAfter(error, *path, writing) : errorNumberOf({error, unknownAttributes, writing});
+    errno = path != nullptr ? errorNumberAfter(error, *path, writing) : errorNumberOf({error, unknownAttributes, writing});
 }
 
 int openWide(const std::wstring& path, int flags, bool writing, int permissions = 0) {
@@ -131,6 +130,15 @@ FileIdentity identityOf(int descriptor) {
     return {information.dwVolumeSerialNumber,
             (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
             static_cast<std::uint32_t>(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)};
+}
+
+// The path of name in a directory held open, as the wide calls take it.
+std::wstring pathIn(const HeldDirectory& directory, const char* name) {
+    std::string path(directory.path);
+    if (!path.empty() && windowsPaths.separators.find(path.back()) == std::string_view::npos) {
+        path += windowsPaths.joiner;
+    }
+    return systemPath((path + name).c_str());
 }
 
 } // namespace
@@ -211,20 +219,59 @@ int openForSaving(SaveTarget& target, int& descriptor) {
     return 0;
 }
 
+// A name no file may have (/? say) names nothing.
+bool nameTaken(const char* path) {
+    if (GetFileAttributesW(systemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    const DWORD error = GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_NAME;
+}
+
+// Held without leave to delete it: while it is open, it can be neither removed nor
+// renamed, so every name made by its path is made in it. Who may write it is in its
+// access list, which is not read here: every directory counts as one where others may
+// make names, so rescue names always carry a random part, and as one where they may not
+// take the user's files, which the rescue file's own access list keeps to the user
+// (unless the directory's list lets others delete whatever is in it).
+int openDirectory(const char* directory, DirectoryFacts& facts) {
+    const std::wstring path = systemPath(directory);
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = errorNumberAfter(GetLastError(), path, false);
+        return -1;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY);
+    if (descriptor < 0) {
+        CloseHandle(handle);
+        return -1;
+    }
+    facts = {};
+    facts.othersMayTake = false;
+    return descriptor;
+}
+
+// Every file is made under a name.
+int createNamelessFile(const HeldDirectory&) {
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
 // The permission bits of the runtime would only make the file read-only or not; who may
 // open it is in the access list it is created with. CREATE_NEW never opens what is there.
-int createPrivateFile(const char* path) {
+// Others may not open it at all; leave to delete it is shared so that its own name can be
+// given while it is open, which the access list keeps to the user.
+int createPrivateFile(const HeldDirectory& directory, const char* name) {
     OwnerOnlyAccess access;
     if (!makeOwnerOnly(access)) {
         errno = errorNumberOf({GetLastError()});
         return -1;
     }
     SECURITY_ATTRIBUTES attributes{sizeof attributes, &access.descriptor, FALSE};
-    const std::wstring name = systemPath(path);
-    const HANDLE handle =
-        CreateFileW(name.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring path = pathIn(directory, name);
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, &attributes, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        errno = errorNumberAfter(GetLastError(), name, true);
+        errno = errorNumberAfter(GetLastError(), path, true);
         return -1;
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
@@ -233,36 +280,32 @@ int createPrivateFile(const char* path) {
 }
 
 // A move within a volume without MOVEFILE_REPLACE_EXISTING never replaces what is there.
-bool renameWithoutReplacing(const char* from, const char* to) {
-    if (MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0) return true;
+bool nameFile(int, const HeldDirectory& directory, const char* passingName, const char* name) {
+    if (passingName == nullptr) {
+        errno = EINVAL;
+        return false;
+    }
+    if (MoveFileExW(pathIn(directory, passingName).c_str(), pathIn(directory, name).c_str(), MOVEFILE_WRITE_THROUGH) !=
+        0) {
+        return true;
+    }
     errno = errorNumberOf({GetLastError(), unknownAttributes, true});
     return false;
 }
 
-// A name no file may have (/? say) names nothing.
-bool nameTaken(const char* path) {
-    if (GetFileAttributesW(systemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-    const DWORD error = GetLastError();
-    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_NAME;
-}
-
-void removeFile(const char* path) { _wunlink(systemPath(path).c_str()); }
+void removeFile(const HeldDirectory& directory, const char* name) { _wunlink(pathIn(directory, name).c_str()); }
 
 // The move above is written through, names and all.
-void syncDirectory(const char*) {}
-
-// Who may write a directory is in its access list, which is not read here: every
-// directory counts as shared, so rescue names always carry a random part.
-int examineDirectory(const char*, DirectoryFacts& facts) {
-    facts = {};
-    return 0;
-}
+void syncDirectory(const HeldDirectory&) {}
 
 // NTFS and FAT alike.
-std::size_t longestName(const char*) {
+std::size_t longestName(const HeldDirectory&) {
     constexpr std::size_t longestWindowsName = 255;
     return longestWindowsName;
 }
+
+// The directory is held so that it cannot be moved: the path made for the file leads to it.
+std::string pathFoundNow(const HeldDirectory&, int, const char*, const std::string& path) { return path; }
 
 const char* homeDirectory() {
     static std::string home;

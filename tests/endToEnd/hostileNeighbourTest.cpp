@@ -7,17 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdio>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -121,8 +125,12 @@ protected:
     }
 
     // hexpage, as root, on the neighbour's file, with a value entered on the first cell.
+    // The terminal has room below the input line for every line hexpage ends with, so
+    // that none of them scrolls the message away.
     std::unique_ptr<TerminalSession> openEdited() const {
-        auto session = std::make_unique<TerminalSession>(opening(path));
+        SessionOptions options = opening(path);
+        options.rows = 30;
+        auto session = std::make_unique<TerminalSession>(options);
         requireFirstScreen(*session);
         enterValue(*session, "ee");
         return session;
@@ -151,13 +159,16 @@ TEST_F(HostileNeighbour, ASaveWritesOnlyTheFileRootLoadedAndNeverMakesTheNeighbo
     const fs::path rootOnly = top.directory() / "root-only";
     const fs::path secret = rootOnly / "secret";
     const fs::path rootDirectory = top.directory() / "root-directory";
-    enum class Outcome { saved, keptBeside, keptAtHome };
+    // Never beside the file: the neighbour could take the rescue from their own directory.
+    enum class Outcome { saved, keptAtHome };
+    const std::string othersMayTake = "Other users may remove files in its directory";
     const struct {
         const char* what;
         mode_t mode; // of the file as the neighbour left it for root to load
         std::function<void()> neighbourDoes;
         Outcome outcome;
         std::function<void()> checkAfter;
+        std::string notBeside = {}; // why not beside the file, as the line below the rescue's says
     } cases[] = {
         {"deletes a set-user-ID, set-group-ID program", 07755, [&] { fs::remove(path); }, Outcome::saved,
          [&] {
@@ -180,23 +191,24 @@ TEST_F(HostileNeighbour, ASaveWritesOnlyTheFileRootLoadedAndNeverMakesTheNeighbo
              fs::remove(path);
              fs::create_symlink(secret, path);
          },
-         Outcome::keptBeside,
+         Outcome::keptAtHome,
          [&] {
              EXPECT_EQ(contentsOf(secret), "root's secret");
              EXPECT_TRUE(fs::is_symlink(path));
-         }},
+         },
+         othersMayTake},
         {"puts a link to /dev/null in its place, where the edits would vanish", 0644,
          [&] {
              fs::remove(path);
              fs::create_symlink("/dev/null", path);
          },
-         Outcome::keptBeside, [&] { EXPECT_TRUE(fs::is_symlink(path)); }},
+         Outcome::keptAtHome, [&] { EXPECT_TRUE(fs::is_symlink(path)); }, othersMayTake},
         {"moves a file of its own into its place", 0644,
          [&] {
              std::ofstream(directory / "other") << "the neighbour's";
              fs::rename(directory / "other", path);
          },
-         Outcome::keptBeside, [&] { EXPECT_EQ(contentsOf(path), "the neighbour's"); }},
+         Outcome::keptAtHome, [&] { EXPECT_EQ(contentsOf(path), "the neighbour's"); }, othersMayTake},
         {"puts a link to a directory of root's in place of its own directory", 0644,
          [&] {
              fs::rename(directory, home / "d-old");
@@ -226,14 +238,15 @@ TEST_F(HostileNeighbour, ASaveWritesOnlyTheFileRootLoadedAndNeverMakesTheNeighbo
             EXPECT_TRUE(textAt(*session, 21, 3, "Error while writing to file"));
             const std::optional<fs::path> rescue = rescueShown(*session);
             ASSERT_TRUE(rescue) << session->dump();
-            // In the neighbour's directory a name the neighbour could not have guessed;
-            // in root's own home the usual one.
-            const fs::path expectedStart = row.outcome == Outcome::keptBeside
-                                               ? directory / "fw.bin.hexpage-rescue-"
-                                               : fallbacks.home() / "fw.bin.hexpage-rescue";
-            EXPECT_TRUE(rescue->string().starts_with(expectedStart.string())) << *rescue;
+            EXPECT_EQ(*rescue, fallbacks.home() / "fw.bin.hexpage-rescue");
             EXPECT_TRUE(rescueHolds(*rescue, edited));
             EXPECT_EQ(ownerOf(*rescue).uid, 0u);
+            if (row.notBeside.empty()) {
+                EXPECT_FALSE(session->line(23).starts_with("Not beside")) << session->line(23);
+            } else {
+                EXPECT_TRUE(textAt(*session, 23, 1, "Not beside the file: " + row.notBeside));
+            }
+            EXPECT_EQ(rescuesIn(directory), std::vector<std::string>{});
         }
         row.checkAfter();
 
@@ -281,3 +294,166 @@ TEST_F(HostileNeighbour, NamesMadeInAdvanceCannotBlockARescue) {
 }
 
 } // namespace
+
+namespace {
+
+// How many rounds a race runs: HEXPAGE_SWAP_ROUNDS, or the given default, which keeps the
+// suite quick; a thousand show more than any default could.
+int swapRounds(int usual) {
+    const char* rounds = std::getenv("HEXPAGE_SWAP_ROUNDS");
+    return rounds != nullptr && std::atoi(rounds) > 0 ? std::atoi(rounds) : usual;
+}
+
+// The neighbour doing a step, over and over as fast as the system allows, in a process of
+// their own, until this goes.
+class NeighbourLoop {
+public:
+    NeighbourLoop(const Owner& neighbour, const std::function<void()>& step) {
+        child_ = fork();
+        if (child_ != 0) return;
+        if (setgroups(0, nullptr) != 0 || setgid(neighbour.gid) != 0 || setuid(neighbour.uid) != 0) _exit(2);
+        for (;;) {
+            try {
+                step();
+            } catch (...) {
+                // A file that went meanwhile: the next round tries again.
+            }
+        }
+    }
+    ~NeighbourLoop() {
+        if (child_ <= 0) return;
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+    }
+    NeighbourLoop(const NeighbourLoop&) = delete;
+    NeighbourLoop& operator=(const NeighbourLoop&) = delete;
+
+private:
+    pid_t child_ = -1;
+};
+
+// Where the directory is now that was at first, once two names were swapped: under the
+// name that is not a link.
+fs::path realOne(const fs::path& first, const fs::path& second) { return fs::is_symlink(first) ? second : first; }
+
+} // namespace
+
+// The neighbour swaps the directory root loaded from, in a loop, with a link to a directory
+// only root may write, while root keeps its edits. No rescue ever lands in root's directory,
+// and the screen names the file where it is: in root's home when the directory is the
+// neighbour's (whose rescue the neighbour could take), and otherwise in the directory that
+// was loaded from, under one of the names it had meanwhile.
+TEST_F(HostileNeighbour, ADirectorySwappedForALinkInALoopNeverSendsTheRescueElsewhere) {
+    const fs::path rootOnly = top.directory() / "root-only";
+    const fs::path link = home / "link";
+    const struct {
+        const char* what;
+        bool neighboursDirectory;
+        std::function<void(TerminalSession&)> ending; // with the swapping under way
+        int status;
+    } cases[] = {
+        {"the neighbour's directory, during a save the neighbour made fail", true,
+         [](TerminalSession& session) { session.send("s"); }, 1},
+        {"root's directory in the neighbour's, as a signal ends hexpage", false,
+         [](TerminalSession& session) { kill(session.pid(), SIGTERM); }, 128 + SIGTERM},
+    };
+    const int rounds = swapRounds(10);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        int beside = 0;
+        for (int round = 0; round < rounds && !HasFailure(); ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            const OwnRescueDirectories fallbacks;
+            // The directory and the file in it as root loads them, the link beside.
+            fs::remove_all(directory);
+            fs::remove_all(link);
+            fs::remove_all(rootOnly);
+            fs::create_directory(rootOnly);
+            fs::permissions(rootOnly, fs::perms::owner_all);
+            fs::create_directory(directory);
+            std::ofstream(path, std::ios::binary) << original;
+            if (row.neighboursDirectory) {
+                for (const fs::path& mine : {directory, path}) {
+                    ASSERT_EQ(chown(mine.c_str(), neighbour.uid, neighbour.gid), 0);
+                }
+            }
+            fs::create_directory_symlink(rootOnly, link);
+            ASSERT_EQ(lchown(link.c_str(), neighbour.uid, neighbour.gid), 0);
+
+            const auto session = openEdited();
+            if (row.neighboursDirectory) {
+                ASSERT_TRUE(asNeighbour([&] {
+                    std::ofstream(directory / "other") << "the neighbour's";
+                    fs::rename(directory / "other", path);
+                }));
+            }
+            std::optional<fs::path> rescue;
+            {
+                const NeighbourLoop swapper(neighbour, [&] {
+                    renameat2(AT_FDCWD, directory.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+                });
+                row.ending(*session);
+                ASSERT_SCREEN(*session, exitStatusIs(*session, row.status));
+                rescue = rescueShown(*session);
+            }
+            EXPECT_TRUE(fs::is_empty(rootOnly)) << "a rescue in root's directory";
+            ASSERT_TRUE(rescue) << session->dump();
+            const bool keptBeside = rescue->parent_path() != fallbacks.home();
+            if (keptBeside) {
+                EXPECT_FALSE(row.neighboursDirectory) << *rescue << " is where the neighbour may take it";
+                EXPECT_TRUE(rescue->parent_path() == directory || rescue->parent_path() == link) << *rescue;
+                ++beside;
+            } else {
+                // Found in place of the directory, the link is refused as another directory,
+                // which goes unsaid; the directory, when it is the neighbour's, for what the
+                // line below says.
+                const std::string notBeside = session->line(23);
+                EXPECT_TRUE(!notBeside.starts_with("Not beside") ||
+                            (row.neighboursDirectory &&
+                             notBeside == "Not beside the file: Other users may remove files in its directory"))
+                    << notBeside;
+            }
+            const fs::path kept = keptBeside ? realOne(directory, link) / rescue->filename() : *rescue;
+            EXPECT_TRUE(rescueHolds(kept, edited));
+            EXPECT_EQ(ownerOf(kept).uid, 0u);
+        }
+        std::cout << row.what << ": " << beside << " of " << rounds << " rescues beside the file\n";
+    }
+}
+
+// While root keeps its edits, the neighbour takes every file of root's that shows in their
+// directory away, puts one of their own under its name, and removes whatever of root's is
+// left there. None of it reaches the rescue: it is never made where the neighbour may
+// take it, and what is told holds root's whole buffer.
+TEST_F(HostileNeighbour, APartialFileSwappedOrARescueRemovedCannotTakeTheEdits) {
+    const OwnRescueDirectories fallbacks;
+    const auto session = openEdited();
+    ASSERT_TRUE(asNeighbour([&] {
+        std::ofstream(directory / "other") << "the neighbour's";
+        fs::rename(directory / "other", path);
+    }));
+    {
+        int taken = 0;
+        const NeighbourLoop neighbourTakes(neighbour, [&] {
+            for (const auto& entry : fs::directory_iterator(directory)) {
+                const fs::path name = entry.path();
+                if (name.filename().string().starts_with("taken-") || ownerOf(name).uid == neighbour.uid) continue;
+                fs::rename(name, directory / ("taken-" + std::to_string(taken++)));
+                std::ofstream(name) << "the neighbour's 26 bytes..";
+                fs::remove(directory / ("taken-" + std::to_string(taken - 1)));
+            }
+        });
+        session->send("s");
+        ASSERT_SCREEN(*session, exitStatusIs(*session, 1));
+    }
+    EXPECT_TRUE(textAt(*session, 21, 3, "Error while writing to file"));
+    const std::optional<fs::path> rescue = rescueShown(*session);
+    ASSERT_TRUE(rescue) << session->dump();
+    EXPECT_EQ(*rescue, fallbacks.home() / "fw.bin.hexpage-rescue");
+    EXPECT_TRUE(rescueHolds(*rescue, edited));
+    EXPECT_EQ(ownerOf(*rescue).uid, 0u);
+    EXPECT_TRUE(textAt(*session, 23, 1, "Not beside the file: Other users may remove files in its directory"));
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        EXPECT_EQ(ownerOf(entry.path()).uid, neighbour.uid) << entry.path() << " is root's, in the neighbour's hands";
+    }
+}

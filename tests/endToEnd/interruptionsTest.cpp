@@ -5,12 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <source_location>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -214,6 +225,70 @@ TEST(Interruptions, AnEndingSignalActsWhileTheTerminalTakesNoOutput) {
     EXPECT_TRUE(rescueHolds(rescueBeside(run.file), withByte(original, 0, 0xee)));
 }
 
+// A standard error that is a pipe full to the brim, read by nobody: what it takes blocks a
+// writer, as a stalled terminal does. Kept open for reading while it lives.
+class FullPipe {
+public:
+    FullPipe() : folder_("", "placeholder") {
+        path_ = folder_.directory() / "errors";
+        if (mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+        reader_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int writer = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const std::string block(4096, '.');
+        while (writer >= 0 && write(writer, block.data(), block.size()) > 0) {}
+        if (writer >= 0) close(writer);
+        if (reader_ < 0 || writer < 0) throw std::runtime_error("open the pipe");
+    }
+    ~FullPipe() { close(reader_); }
+    FullPipe(const FullPipe&) = delete;
+    FullPipe& operator=(const FullPipe&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    TempFile folder_;
+    std::filesystem::path path_;
+    int reader_ = -1;
+};
+
+// After a failed save the lines hexpage ends with (the message, where the edits were kept,
+// the reason on standard error) wait for a terminal or a standard error that takes nothing
+// with the ending signals let through, as the screen's output does: a signal then ends it
+// at once, by that signal, with the terminal's modes back and the edits kept.
+TEST(Interruptions, AnEndingSignalActsAfterAFailedSaveWhereNothingIsTaken) {
+    const std::string original = fileOf(300);
+    const struct {
+        const char* what;
+        bool terminalStalled; // else standard error is a full pipe
+    } places[] = {{"on a terminal that takes no output", true}, {"with standard error a full pipe", false}};
+    for (const auto& place : places) {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+            SCOPED_TRACE(std::string(place.what) + ", " + strsignal(signal));
+            const FullPipe errors;
+            SessionOptions options;
+            if (!place.terminalStalled) options.standardErrorPath = errors.path().string();
+            Hexpage run(original, options);
+            TerminalSession& screen = run.session;
+            editFirstCell(screen, "ee");
+            std::filesystem::remove(run.file.path());
+            std::filesystem::create_directory(run.file.path()); // the save fails
+            if (place.terminalStalled) {
+                screen.pauseOutput();
+                screen.fillOutput();
+            }
+            screen.send("s");
+            if (place.terminalStalled) {
+                ASSERT_SCREEN(screen, screen.unreadInput() == 0 && screen.sleeping());
+            } else {
+                ASSERT_SCREEN(screen, textAt(screen, 22, 1, "Edits kept in ") && screen.sleeping());
+            }
+            kill(screen.pid(), signal);
+            EXPECT_SCREEN_WITHIN(screen, 2s, exitStatusIs(screen, 128 + signal));
+            EXPECT_TRUE(lineModes(screen));
+            EXPECT_TRUE(rescueHolds(rescueBeside(run.file), withByte(original, 0, 0xee)));
+        }
+    }
+}
+
 TEST(Interruptions, ClosingTheTerminalEndsTheProgramAndLeavesTheFile) {
     for (const bool hangUpIgnored : {false, true}) {
         SCOPED_TRACE(hangUpIgnored ? "under nohup" : "as started from a shell");
@@ -267,6 +342,255 @@ TEST(Interruptions, SuspendGivesBackTheModesAndResumeRestoresTheProgramsOwn) {
     screen.send("s" + esc);
     EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
     EXPECT_EQ(run.file.bytes(), original.substr(0, 1) + "\x42" + original.substr(2));
+}
+
+// In a process group that no shell controls, as that of a program run on its own in a new
+// session (tmux new-session "exec hexpage FILE"), the system drops every stop and no
+// SIGCONT comes: Ctrl-Z, or SIGTSTP from outside, leaves the program running in its own
+// modes. A signal sent, or typed, comes before the keys sent after it.
+TEST(Interruptions, AStopThatNeverComesLeavesTheProgramItsModes) {
+    const std::string original = fileOf(300);
+    Hexpage run(original); // the leader of its own session, as a terminal's first program
+    TerminalSession& screen = run.session;
+
+    kill(screen.pid(), SIGTSTP);
+    screen.send(right);
+    ASSERT_SCREEN(screen, allOf(highlightAt(screen, 0, 1), turnDone(screen), rawModes(screen)));
+
+    screen.send("e");
+    ASSERT_SCREEN(screen, promptShown(screen));
+    screen.send("\x1a");
+    screen.send("4");
+    ASSERT_SCREEN(screen, allOf(textAt(screen, 21, 3, "Value: 4"), promptModes(screen)));
+    screen.send("2\r");
+    ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 1, "42"), turnDone(screen), rawModes(screen)));
+
+    screen.send(esc);
+    EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
+    EXPECT_TRUE(lineModes(screen));
+}
+
+// Every character of the screen, line after line.
+std::string screenText(const TerminalSession& session) {
+    std::string text;
+    for (int line = 1; line <= session.rows(); ++line) text += session.line(line) + "\n";
+    return text;
+}
+
+// A process's name, parent and state, as /proc tells them; an empty name when it is gone.
+struct ProcessFacts {
+    std::string name;
+    pid_t parent = -1;
+    char state = '\0';
+};
+
+ProcessFacts factsOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), {});
+    // The name is in parentheses and may hold blanks; the state and the parent follow.
+    const auto open = text.find('('), close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 > text.size()) return {};
+    ProcessFacts facts{text.substr(open + 1, close - open - 1), -1, text[close + 2]};
+    facts.parent = static_cast<pid_t>(std::atoi(text.c_str() + close + 4));
+    return facts;
+}
+
+// The hexpage that shell started, itself or through a program such as timeout; -1 while
+// there is none, or only its remains, which the shell has yet to collect.
+pid_t hexpageUnder(pid_t shell) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto pid = static_cast<pid_t>(std::atoi(name.c_str()));
+        const ProcessFacts facts = factsOf(pid);
+        if (facts.name != "hexpage" || facts.state == 'Z') continue;
+        for (pid_t parent = facts.parent, step = 0; parent > 1 && step < 3; parent = factsOf(parent).parent, ++step)
+            if (parent == shell) return pid;
+    }
+    return -1;
+}
+
+// A shell with job control on the terminal, as a person has, at its prompt.
+struct JobShell {
+    JobShell() : session(options()) {
+        run("PS1='$ '; unset HISTFILE");
+        waitForPrompt();
+    }
+    static SessionOptions options() {
+        SessionOptions shell;
+        shell.program = "/bin/bash";
+        shell.args = {"--norc", "--noprofile", "-i"};
+        return shell;
+    }
+    // Runs a command line, as typed.
+    void run(const std::string& line) { session.send(line + "\r"); }
+    // Waits for the prompt, behind which the shell has set its own modes to read a line.
+    void waitForPrompt(std::source_location caller = std::source_location::current()) {
+        requireScreen(
+            session,
+            [&] {
+                const auto [column, line] = session.cursor();
+                const std::string text = session.line(line);
+                return testing::AssertionResult(text.ends_with("$") && column == static_cast<int>(text.size()) + 2);
+            },
+            "the shell's prompt", caller);
+    }
+    // Waits until the hexpage the shell started is stopped.
+    void waitUntilHexpageStops(std::source_location caller = std::source_location::current()) {
+        requireScreen(
+            session,
+            [&] {
+                const pid_t job = hexpageUnder(session.pid());
+                return testing::AssertionResult(job > 0 && factsOf(job).state == 'T');
+            },
+            "hexpage is stopped", caller);
+    }
+    // hexpage on file in the foreground, with an edit made and the prompt up.
+    void editAtThePrompt(const std::string& program, const TempFile& file) {
+        run(program + " " + file.path().string());
+        requireFirstScreen(session);
+        editFirstCell(session, "ee");
+        session.send("e");
+        requireScreen(
+            session, [&] { return promptShown(session); }, "the prompt shows", std::source_location::current());
+    }
+
+    TerminalSession session;
+};
+
+// An ending signal ends a background hexpage at once, by that signal and with its edits
+// kept, however it came to the background, and writes nothing to the terminal and changes
+// no mode meanwhile: the shell has it. Started in the background, it waits stopped to be
+// brought to the foreground, as it does when sent on in the background after a stop.
+TEST(Interruptions, AnEndingSignalEndsABackgroundJobAtOnce) {
+    const std::string original = fileOf(300);
+    const std::string edited = withByte(original, 0, 0xee);
+    const std::string program = HEXPAGE_BINARY;
+    // What the shell says of a job that SIGTERM ended.
+    const std::string terminated = "Terminated";
+    const struct {
+        const char* what;
+        std::function<void(JobShell&, const TempFile&)> intoTheBackground;
+        std::string ending; // the command line that ends it, FILE standing for the file's path
+        std::string report; // what the shell then says
+        bool edited;
+    } cases[] = {
+        {"started in the background",
+         [&](JobShell& shell, const TempFile& file) {
+             shell.run(program + " " + file.path().string() + " &");
+             shell.waitUntilHexpageStops();
+         },
+         "kill %1", terminated, false},
+        {"stopped at the prompt",
+         [&](JobShell& shell, const TempFile& file) {
+             shell.editAtThePrompt(program, file);
+             shell.session.send("\x1a");
+             shell.waitUntilHexpageStops();
+             shell.waitForPrompt();
+         },
+         "kill %1", terminated, true},
+        {"sent on in the background after a stop",
+         [&](JobShell& shell, const TempFile& file) {
+             shell.editAtThePrompt(program, file);
+             shell.session.send("\x1a");
+             shell.waitUntilHexpageStops();
+             shell.waitForPrompt();
+             // Continued by the time the shell prompts again, and then stopped again as it
+             // would touch the terminal.
+             shell.run("bg");
+             shell.waitForPrompt();
+             shell.waitUntilHexpageStops();
+         },
+         "kill %1", terminated, true},
+        {"run by timeout, which runs it in a process group of its own", [](JobShell&, const TempFile&) {},
+         "timeout 2 " + program + " FILE; echo \"ended $?\"", "ended 124", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        TempFile file(original);
+        JobShell shell;
+        const termios atThePrompt = shell.session.terminalModes();
+        row.intoTheBackground(shell, file);
+        std::string ending = row.ending;
+        if (const auto at = ending.find("FILE"); at != std::string::npos) ending.replace(at, 4, file.path().string());
+        shell.run(ending);
+        EXPECT_SCREEN_WITHIN(shell.session, 5s, hexpageUnder(shell.session.pid()) < 0);
+        // The shell tells of a job that ended meanwhile before its next prompt.
+        shell.run("");
+        EXPECT_SCREEN(shell.session, screenText(shell.session).find(row.report) != std::string::npos);
+        shell.waitForPrompt();
+        EXPECT_EQ(screenText(shell.session).find("Edits kept"), std::string::npos) << shell.session.dump();
+        const termios after = shell.session.terminalModes();
+        EXPECT_EQ(after.c_lflag, atThePrompt.c_lflag) << "the shell's modes changed";
+        EXPECT_EQ(after.c_iflag, atThePrompt.c_iflag) << "the shell's modes changed";
+        EXPECT_TRUE(fileHolds(file, original));
+        if (row.edited) {
+            EXPECT_TRUE(rescueHolds(rescueBeside(file), edited));
+        } else {
+            EXPECT_EQ(rescuesIn(file.directory()), std::vector<std::string>{});
+        }
+        shell.run("exit");
+    }
+}
+
+// A background job brought to the foreground takes the terminal: its whole screen drawn,
+// its modes, the prompt it was at; and at the end the shell has its own modes back.
+TEST(Interruptions, ABackgroundJobBroughtToTheForegroundTakesTheTerminal) {
+    const std::string original = fileOf(300);
+    const std::string program = HEXPAGE_BINARY;
+    const struct {
+        const char* what;
+        std::function<void(JobShell&, const TempFile&)> intoTheBackground;
+        std::function<void(TerminalSession&)> inTheForeground;
+        std::string saved;
+    } cases[] = {
+        {"started in the background",
+         [&](JobShell& shell, const TempFile& file) {
+             shell.run(program + " " + file.path().string() + " &");
+             shell.waitUntilHexpageStops();
+         },
+         [](TerminalSession& screen) {
+             requireFirstScreen(screen);
+             EXPECT_TRUE(frameInPlace(screen));
+             screen.send(right);
+             ASSERT_SCREEN(screen, allOf(highlightAt(screen, 0, 1), rawModes(screen)));
+             enterValue(screen, "41");
+             EXPECT_TRUE(cellShows(screen, 0, 1, "41"));
+         },
+         withByte(original, 1, 0x41)},
+        {"sent on in the background from the prompt",
+         [&](JobShell& shell, const TempFile& file) {
+             shell.editAtThePrompt(program, file);
+             shell.session.send("\x1a");
+             shell.waitUntilHexpageStops();
+             shell.waitForPrompt();
+             shell.run("bg");
+             shell.waitForPrompt();
+             shell.waitUntilHexpageStops();
+         },
+         [](TerminalSession& screen) {
+             ASSERT_SCREEN(screen, allOf(promptShown(screen), frameInPlace(screen), promptModes(screen)));
+             screen.send("42\r");
+             ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 0, "42"), turnDone(screen), rawModes(screen)));
+         },
+         withByte(original, 0, 0x42)},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        TempFile file(original);
+        JobShell shell;
+        const termios atThePrompt = shell.session.terminalModes();
+        row.intoTheBackground(shell, file);
+        shell.run("fg");
+        row.inTheForeground(shell.session);
+        shell.session.send("s" + esc);
+        shell.waitForPrompt();
+        EXPECT_TRUE(fileHolds(file, row.saved));
+        const termios after = shell.session.terminalModes();
+        EXPECT_EQ(after.c_lflag, atThePrompt.c_lflag) << "the shell's modes changed";
+        EXPECT_EQ(after.c_iflag, atThePrompt.c_iflag) << "the shell's modes changed";
+        shell.run("exit");
+    }
 }
 
 } // namespace

@@ -167,4 +167,36 @@ TEST(Prompt, APromptWaitingOnSilentInputCanBeLeftFromTheTerminal) {
     EXPECT_TRUE(lineModes(screen)) << "the terminal's modes are back";
 }
 
+// Values from a pipe that never pauses for long: only white space comes, so the prompt
+// waits on, and Esc at the terminal still leaves it every time, however often the pipe
+// has something within the pause that tells Esc from the start of a key's sequence.
+TEST(Prompt, EscLeavesAPromptFedWithoutPause) {
+    const struct {
+        const char* what;
+        std::string feed; // a shell command whose output is standard input
+    } feeds[] = {
+        {"a blank line every fifth of a second", "while echo; do sleep 0.2; done"},
+        {"blank lines without end", "yes ''"},
+    };
+    for (const auto& row : feeds) {
+        SCOPED_TRACE(row.what);
+        TempFile file(fileOf(40));
+        SessionOptions options;
+        options.program = "/bin/sh";
+        options.args = {"-c", row.feed + " | exec \"$0\" \"$1\"", HEXPAGE_BINARY, file.path().string()};
+        TerminalSession screen(options);
+        requireFirstScreen(screen);
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            SCOPED_TRACE("attempt " + std::to_string(attempt));
+            screen.send("e");
+            ASSERT_SCREEN(screen, promptShown(screen));
+            screen.send(esc);
+            ASSERT_SCREEN(screen, allOf(turnDone(screen), highlightAt(screen, 0, 0)));
+        }
+        screen.send(esc);
+        EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
+        EXPECT_TRUE(fileHolds(file, fileOf(40)));
+    }
+}
+
 } // namespace

@@ -135,9 +135,30 @@ TEST(RescueFiles, AFileWithTheLongestNameIsRescuedAndItsWholePathTold) {
     EXPECT_NE(screenText(session).find("Edits kept in " + rescue.string()), std::string::npos) << session.dump();
 }
 
+// Where the rescue file being written is, while it is written: under a passing name in
+// directory, or, where the system makes it without a name, only as a descriptor the
+// program holds open there. Nothing when no rescue has begun.
+struct RescueUnderWay {
+    bool begun = false;
+    bool nameless = false;
+};
+
+RescueUnderWay rescueUnderWay(pid_t pid, const fs::path& directory) {
+    for (const auto& entry : fs::directory_iterator(directory))
+        if (entry.path().filename().string().find(".hexpage-partial-") != std::string::npos) return {true, false};
+    // The loaded file was closed long before; the directory itself is held, but is no file in it.
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string target = fs::read_symlink(entry.path(), error).string();
+        if (target.starts_with(directory.string() + "/")) return {true, true};
+    }
+    return {};
+}
+
 // A kill that cannot be caught, in the middle of keeping a large buffer: the terminal
 // already has its modes back, and no rescue name holds part of the buffer. The part
-// written stays under its passing name, which says it is not whole.
+// written has no name at all, where the system allows it, and goes with the process;
+// elsewhere it stays under its passing name, which says it is not whole.
 TEST(RescueFiles, AKillDuringALargeRescueLeavesNoShortRescueFileAndAUsableTerminal) {
     constexpr std::uintmax_t size = std::uintmax_t{256} << 20;
     TempFile file("");
@@ -146,18 +167,14 @@ TEST(RescueFiles, AKillDuringALargeRescueLeavesNoShortRescueFileAndAUsableTermin
     requireFirstScreen(session);
     enterValue(session, "ee");
 
-    const auto partialFile = [&]() -> std::optional<fs::path> {
-        for (const auto& entry : fs::directory_iterator(file.directory()))
-            if (entry.path().filename().string().find(".hexpage-partial-") != std::string::npos) return entry.path();
-        return std::nullopt;
-    };
     kill(session.pid(), SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::optional<fs::path> partial;
-    while (!(partial = partialFile()) && std::chrono::steady_clock::now() < deadline) {
+    RescueUnderWay underWay;
+    while (!(underWay = rescueUnderWay(session.pid(), file.directory())).begun &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    ASSERT_TRUE(partial) << "no rescue began" << session.dump();
+    ASSERT_TRUE(underWay.begun) << "no rescue began" << session.dump();
     // Modes first, rescue second: they are back before the rescue file is even made.
     EXPECT_TRUE(lineModes(session));
     kill(session.pid(), SIGKILL);
@@ -168,8 +185,12 @@ TEST(RescueFiles, AKillDuringALargeRescueLeavesNoShortRescueFileAndAUsableTermin
     for (const std::string& name : rescues) {
         EXPECT_EQ(fs::file_size(file.directory() / name), size) << name << " holds part of the buffer";
     }
-    if (fs::exists(*partial)) {
-        std::cout << "killed with " << fs::file_size(*partial) << " of " << size << " bytes written\n";
+    for (const auto& entry : fs::directory_iterator(file.directory())) {
+        const std::string name = entry.path().filename().string();
+        if (name == file.path().filename() || name.find(".hexpage-rescue") != std::string::npos) continue;
+        EXPECT_FALSE(underWay.nameless) << name << " is left of a rescue written without a name";
+        EXPECT_NE(name.find(".hexpage-partial-"), std::string::npos) << name;
+        std::cout << "killed with " << fs::file_size(entry.path()) << " of " << size << " bytes written\n";
     }
     EXPECT_EQ(fs::file_size(file.path()), size) << "the file itself is untouched";
 }

@@ -495,6 +495,25 @@ std::size_t TerminalSession::unreadInput() const {
     return static_cast<std::size_t>(count);
 }
 
+void TerminalSession::fillOutput() {
+    if (outputFd_ < 0) throw std::logic_error("the terminal was closed");
+    const int slave = open(ptsname(outputFd_), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (slave < 0) fail("open the terminal's slave side");
+    // The terminal moves what it holds on between its buffers for a while after a write,
+    // which may make room again: full is when no room has come for a tenth of a second.
+    const std::string block(4096, '.');
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        while (write(slave, block.data(), block.size()) > 0) {}
+        pollfd room{slave, POLLOUT, 0};
+        if (errno != EAGAIN || poll(&room, 1, 100) == 0 || Clock::now() >= deadline) break;
+    }
+    const int error = errno;
+    close(slave);
+    errno = error;
+    if (error != EAGAIN && error != EINTR) fail("fill the terminal's output");
+}
+
 void TerminalSession::injectIntoScreen(std::string_view bytes) {
     vterm_input_write(vterm_, bytes.data(), bytes.size());
 }

@@ -118,6 +118,9 @@ public:
     void pauseOutput() { outputPaused_ = true; }
     void resumeOutput() { outputPaused_ = false; }
     std::size_t unreadOutput() const; // bytes written and not yet read
+    // Another program writes to the terminal until it takes no more: while output is
+    // paused, whatever the program writes next finds no room.
+    void fillOutput();
 
     // Screen with line numbers, cursor, exit status and the tail of the raw
     // output: what a failed check shows along with its mismatch.

@@ -1,12 +1,13 @@
 // The POSIX backend's descriptors of the terminal: our own open of the controlling
-// terminal (/dev/tty), which keys are read from and its modes set on, and the descriptor
-// the screen is written through.
+// terminal (/dev/tty), which keys are read from and its modes set on, the descriptor the
+// screen is written through, and the one diagnostics are written through.
 //
-// Neither blocks. Standard output usually does, and is a file description shared with the
-// shell, which must never be made non-blocking: so the screen goes through a descriptor of
-// our own on the same terminal, and a terminal that stops taking output (a suspended ssh
-// client, a frozen window, flow control) leaves the program free to wait for room with
-// the ending signals let through, as the key read waits for keys.
+// None blocks where it is a terminal. Standard output and standard error usually do, and
+// are file descriptions shared with the shell, which must never be made non-blocking: so
+// the screen, and a standard error on a terminal, go through descriptors of our own, and
+// a terminal that stops taking output (a suspended ssh client, a frozen window, flow
+// control) leaves the program free to wait for room with the ending signals let through,
+// as the key read waits for keys.
 
 #include "console/terminal/posix/posix.h"
 
@@ -21,6 +22,9 @@ namespace {
 int terminalFd = -1;
 // Standard output itself until the terminal is open, and when it cannot be opened afresh.
 int screenFd = STDOUT_FILENO;
+// Standard error itself until the terminal is open, and when it is no terminal or cannot
+// be opened afresh.
+int errorFd = STDERR_FILENO;
 
 bool isControllingTerminal(int fd) { return isatty(fd) && tcgetsid(fd) == getsid(0); }
 
@@ -31,20 +35,29 @@ bool sameDevice(int first, int second) {
            one.st_rdev == other.st_rdev;
 }
 
-// Standard output, when it is a terminal, opened afresh by its name, which gives a file
-// description of our own; -1 when that is not possible (a device node we may not open,
-// though we were handed it open).
-int openStandardOutputAgain() {
+// A standard descriptor, when it is a terminal, opened afresh by its name, which gives a
+// file description of our own; -1 when that is not possible (a device node we may not
+// open, though we were handed it open).
+int openTerminalAgain(int standard) {
     char name[PATH_MAX];
-    if (!isatty(STDOUT_FILENO) || ttyname_r(STDOUT_FILENO, name, sizeof name) != 0) return -1;
+    if (!isatty(standard) || ttyname_r(standard, name, sizeof name) != 0) return -1;
     const int fd = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;
-    // The name may have come to mean another device since standard output was opened.
-    if (!sameDevice(fd, STDOUT_FILENO)) {
+    // The name may have come to mean another device since the descriptor was opened.
+    if (!sameDevice(fd, standard)) {
         close(fd);
         return -1;
     }
     return fd;
+}
+
+// Where a standard descriptor's output goes once the terminal is open: our own descriptor
+// of the controlling terminal when it is that, else the terminal it is opened afresh,
+// else itself.
+int ownDescriptorFor(int standard) {
+    if (isControllingTerminal(standard)) return terminalFd;
+    const int fd = openTerminalAgain(standard);
+    return fd >= 0 ? fd : standard;
 }
 
 } // namespace
@@ -52,24 +65,33 @@ int openStandardOutputAgain() {
 bool openTerminalDescriptors() {
     terminalFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (terminalFd < 0) return false;
-    if (isControllingTerminal(STDOUT_FILENO)) {
-        screenFd = terminalFd;
-    } else if (const int fd = openStandardOutputAgain(); fd >= 0) {
-        screenFd = fd;
-    }
+    screenFd = ownDescriptorFor(STDOUT_FILENO);
+    // Usually the terminal standard output is on: one descriptor serves both.
+    errorFd = sameDevice(STDERR_FILENO, STDOUT_FILENO) && screenFd != STDOUT_FILENO ? screenFd
+                                                                                    : ownDescriptorFor(STDERR_FILENO);
     return true;
 }
 
 void closeTerminalDescriptors() {
+    if (errorFd != screenFd && errorFd != terminalFd && errorFd != STDERR_FILENO) close(errorFd);
     if (screenFd != terminalFd && screenFd != STDOUT_FILENO) close(screenFd);
     if (terminalFd >= 0) close(terminalFd);
     terminalFd = -1;
     screenFd = STDOUT_FILENO;
+    errorFd = STDERR_FILENO;
 }
 
 int terminalDescriptor() { return terminalFd; }
 
 int outputDescriptor() { return screenFd; }
+
+int errorDescriptor() { return errorFd; }
+
+bool holdsTerminal() {
+    if (terminalFd < 0) return true;
+    const pid_t foreground = tcgetpgrp(terminalFd);
+    return foreground < 0 || foreground == getpgrp();
+}
 
 // Our descriptor was opened through /dev/tty, whose device number is its own, so the
 // test is the one a terminal answers only for its own session: whether it is the

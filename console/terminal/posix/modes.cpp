@@ -23,13 +23,22 @@ volatile std::sig_atomic_t tokenModeActive = 0;
 volatile std::sig_atomic_t handedBack = 0;
 
 // A terminal that refuses modes has gone away, and the reads learn that next; there is
-// nothing else to try, so only an interrupted call is made again. Safe in a signal handler.
+// nothing else to try, so only an interrupted call is made again. A background job
+// changes nothing: the terminal is the foreground job's, and the modes it found were given
+// back when it was stopped; a resume in the foreground sets its own again. Should the
+// terminal pass to another job between the look and the change, the change is made rather
+// than the program stopped in the middle of it. Safe in a signal handler.
 void setModes(const termios& modes) {
-    if (modesFd < 0) return;
+    if (modesFd < 0 || !holdsTerminal()) return;
+    sigset_t outputStop, outside;
+    sigemptyset(&outputStop);
+    sigaddset(&outputStop, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &outputStop, &outside);
     int result;
     do {
         result = tcsetattr(modesFd, TCSANOW, &modes);
     } while (result != 0 && errno == EINTR);
+    sigprocmask(SIG_SETMASK, &outside, nullptr);
 }
 
 // No echo, no line editing, no signal keys, no translation of input.

@@ -1,16 +1,47 @@
 // The POSIX backend's way out: the collected output (see output.cpp) written to the
-// screen's descriptor (see descriptors.cpp).
+// screen's descriptor, and diagnostics to standard error's (see descriptors.cpp), both
+// the same way.
+
+#include "console/terminal/terminal.h"
 
 #include "console/terminal/posix/posix.h"
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <unistd.h>
 
-void sendToTerminal(std::string_view bytes) {
-    const int fd = outputDescriptor();
+namespace {
+
+// Whether a write to the descriptor may wait inside the system, where no signal ends it.
+bool writesWait(int fd) {
+    const int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_NONBLOCK) == 0;
+}
+
+// Whether the descriptor takes a write now, waiting for room as long as it takes unless
+// the program is to end: an ending signal ends the wait, and once one has come only room
+// already there counts.
+bool roomToWrite(int fd) {
+    pollfd request{fd, POLLOUT, 0};
+    if (endingRequested()) return poll(&request, 1, 0) > 0;
+    return waitFor(&request, 1, -1, Redraw::waitsOn) != Wait::ending;
+}
+
+// Sends all bytes through fd, in as few writes as it takes. A descriptor that does not
+// block says when it is full; one that does is asked for room before each write, so that
+// the program never waits inside a write where an ending signal could not reach it (but
+// for a write larger than the room a pipe said it had). Before the terminal is open
+// nothing is caught, and a write waits as any program's does. Nothing is written to a
+// terminal while the program is a background job: it waits to be brought to the
+// foreground, and once it is to end, drops what is left.
+void sendThrough(int fd, std::string_view bytes) {
+    const bool waits = terminalDescriptor() >= 0 && writesWait(fd);
+    const bool terminal = isatty(fd) != 0;
     std::size_t sent = 0;
     while (sent < bytes.size()) {
+        if (terminal && !waitUntilForeground()) return;
+        if (waits && !roomToWrite(fd)) return;
         const ssize_t count = write(fd, bytes.data() + sent, bytes.size() - sent);
         if (count > 0) {
             sent += static_cast<std::size_t>(count);
@@ -20,11 +51,15 @@ void sendToTerminal(std::string_view bytes) {
             // The terminal takes nothing more for now. Once the program is to end, what it
             // has not taken is dropped, so that the end is not held up; until then the
             // output waits for room as long as it takes, and an ending signal ends the wait.
-            if (endingRequested()) return;
-            pollfd request{fd, POLLOUT, 0};
-            if (waitFor(&request, 1, -1, Redraw::waitsOn) == Wait::ending) return;
+            if (!roomToWrite(fd)) return;
         } else {
             return; // the terminal is gone; what it did not take is lost with it
         }
     }
 }
+
+} // namespace
+
+void sendToTerminal(std::string_view bytes) { sendThrough(outputDescriptor(), bytes); }
+
+void terminalWriteError(std::string_view text) { sendThrough(errorDescriptor(), text); }

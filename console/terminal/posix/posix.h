@@ -25,9 +25,21 @@ int terminalDescriptor();
 // a terminal or cannot be opened again, and a write there may wait for room.
 int outputDescriptor();
 
+// Where diagnostics are written: once the terminal is open, when standard error is a
+// terminal, a descriptor of our own on it that does not block (the screen's, when it is
+// the same terminal); standard error itself before that, and when it is no terminal or
+// cannot be opened again, and a write there may wait for room.
+int errorDescriptor();
+
 // Standard input is the very terminal the keys come from, not a file, a pipe or another
 // terminal.
 bool standardInputIsTheTerminal();
+
+// True unless the program is a background job: the terminal then belongs to the
+// foreground job, whose modes and screen are left alone. True as well before the terminal
+// is open, and when the terminal does not say (it has gone away, which the call that
+// follows learns). Safe in a signal handler.
+bool holdsTerminal();
 
 // ---- Modes --------------------------------------------------------------------------
 
@@ -68,6 +80,13 @@ void catchSignals();
 // True once an ending signal has asked the program to end. A look in memory, cheap
 // enough for every key.
 bool endingRequested();
+
+// True once the program may use the terminal: at once in the foreground; in the
+// background, once it is brought to the foreground, for which it waits stopped, as the
+// system stops a background job that touches its terminal (a shell shows it as stopped for
+// tty output). False when an ending signal comes first, or when the program cannot be
+// stopped: in a process group that no shell controls, which nothing would continue.
+bool waitUntilForeground();
 
 // True, once, after the terminal's size changed or the program was resumed since the
 // last time it said so.

@@ -24,6 +24,7 @@
 #include "console/terminal/tokenScanner.h"
 
 #include <cerrno>
+#include <chrono>
 
 #include <unistd.h>
 
@@ -51,8 +52,11 @@ KeyDecoder keyDecoder;
 
 enum class Refill { some, none, gone };
 
-// Reads into the empty queue all that the terminal has, without waiting.
+// Reads into the empty queue all that the terminal has, without waiting. A background
+// job reads nothing: it waits to be brought to the foreground, and once it is to end, or
+// never can be brought back, the terminal counts as gone.
 Refill refill() {
+    if (!waitUntilForeground()) return Refill::gone;
     for (;;) {
         const ssize_t count = read(terminalDescriptor(), typed.bytes, sizeof typed.bytes);
         if (count > 0) {
@@ -104,47 +108,84 @@ bool leavesPrompt(const KeyBytes& key) {
     return key.bytes[0] == escapeByte || (endOfFile != 0 && key.bytes[0] == endOfFile);
 }
 
+// What the terminal is watched for while a value comes from elsewhere: Esc, known for one
+// only by the pause after it, which may last across many reads of standard input. So the
+// decoder, and when its last byte came, are kept from one look to the next for as long as
+// the prompt is up, as is how often standard input was asked for.
+struct PromptWatch {
+    KeyDecoder decoder;
+    std::chrono::steady_clock::time_point lastByte;
+    int looks = 0;
+};
+PromptWatch promptWatch;
+
 enum class Watch { input, left, redraw };
 
-// Waits for standard input, when it is not the terminal, while the terminal is watched:
-// Esc or Ctrl-D there leaves the prompt, and Ctrl-C and the other signal keys act as at
-// any prompt, since its modes have them on. Any other key typed meanwhile is dropped, so
-// that nothing acts on the screen unseen once the value comes; keys queued before the
-// wait stay for the key loop. Pending output is sent first, so the prompt shows.
-Watch waitWatchingTheTerminal() {
-    terminalFlush();
-    KeyDecoder watched;
+// Feeds what the terminal has typed to the watch's decoder: left when it leaves the
+// prompt, or the terminal has gone away (which the key loop learns next).
+Watch readWatchedKeys() {
+    if (!waitUntilForeground()) return Watch::left;
+    unsigned char keys[256];
+    const ssize_t count = read(terminalDescriptor(), keys, sizeof keys);
+    if (count < 0 && (errno == EAGAIN || errno == EINTR)) return Watch::input;
+    if (count <= 0) return Watch::left;
+    for (ssize_t i = 0; i < count; ++i) {
+        if (leavesPrompt(decodeByte(promptWatch.decoder, keys[i]))) return Watch::left;
+    }
+    promptWatch.lastByte = std::chrono::steady_clock::now();
+    return Watch::input;
+}
+
+// The milliseconds left of the Esc wait, 0 once it is over; -1 while no key is begun.
+int escapeWaitLeft() {
+    if (!decoderAwaitsPause(promptWatch.decoder)) return -1;
+    const auto waited = std::chrono::steady_clock::now() - promptWatch.lastByte;
+    const auto left = std::chrono::milliseconds(escapeWaitMilliseconds) - waited;
+    return left <= std::chrono::milliseconds(0)
+               ? 0
+               : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+// Until standard input, when it is not the terminal, has something, the terminal is
+// watched: Esc or Ctrl-D there leaves the prompt, and Ctrl-C and the other signal keys act
+// as at any prompt, since its modes have them on. Any other key typed meanwhile is
+// dropped, so that nothing acts on the screen unseen once the value comes; keys read
+// before the prompt stay for the key loop. The terminal is looked at even when standard
+// input has something at once, so that input that never pauses cannot hold an Esc up,
+// and output is sent only before a wait, so the prompt shows.
+Watch watchTheTerminal() {
+    bool flushed = false;
     for (;;) {
+        int milliseconds = escapeWaitLeft();
+        if (milliseconds == 0) {
+            if (leavesPrompt(decodePause(promptWatch.decoder))) return Watch::left;
+            milliseconds = -1;
+        }
         pollfd requests[] = {{STDIN_FILENO, POLLIN, 0}, {terminalDescriptor(), POLLIN, 0}};
-        const int milliseconds = decoderAwaitsPause(watched) ? escapeWaitMilliseconds : -1;
-        const Wait wait = waitFor(requests, 2, milliseconds, Redraw::endsWait);
+        const Wait wait = waitFor(requests, 2, flushed ? milliseconds : 0, Redraw::endsWait);
         if (wait == Wait::ending) return Watch::left;
         if (wait == Wait::redraw) return Watch::redraw;
         if (wait == Wait::timedOut) {
-            if (leavesPrompt(decodePause(watched))) return Watch::left;
+            if (!flushed) terminalFlush();
+            flushed = true;
             continue;
         }
+        if (requests[1].revents != 0 && readWatchedKeys() == Watch::left) return Watch::left;
         if (requests[0].revents != 0) return Watch::input;
-        unsigned char keys[256];
-        const ssize_t count = read(terminalDescriptor(), keys, sizeof keys);
-        if (count < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-        if (count <= 0) return Watch::left; // the terminal has gone away, which the key loop learns next
-        for (ssize_t i = 0; i < count; ++i) {
-            if (leavesPrompt(decodeByte(watched, keys[i]))) return Watch::left;
-        }
     }
 }
 
 // Standard input when it is not the terminal: a file, a pipe, another terminal. No line is
 // edited here.
 Supplied readRedirectedInput(LineEditor&, unsigned char* bytes, std::size_t capacity) {
-    // Input at hand is taken without sending the screen first.
+    // The first look of a prompt takes input at hand without a look at the terminal, so
+    // that keys typed ahead of a value from a file stay queued for the key loop.
     pollfd request{STDIN_FILENO, POLLIN, 0};
-    const Wait wait = waitFor(&request, 1, 0, Redraw::endsWait);
+    const Wait wait = promptWatch.looks++ == 0 ? waitFor(&request, 1, 0, Redraw::endsWait) : Wait::timedOut;
     if (wait == Wait::ending) return {Supply::left, 0};
     if (wait == Wait::redraw) return {Supply::redraw, 0};
     if (wait == Wait::timedOut) {
-        const Watch watch = waitWatchingTheTerminal();
+        const Watch watch = watchTheTerminal();
         if (watch == Watch::left) return {Supply::left, 0};
         if (watch == Watch::redraw) return {Supply::redraw, 0};
     }
@@ -163,6 +204,7 @@ TokenRead readToken(PromptInput& prompt, char* text, std::size_t capacity) {
     enterTokenModes();
     prompt.line.keys = lineEditingKeys();
     const InputSupply supply = standardInputIsTheTerminal() ? readEditedLine : readRedirectedInput;
+    promptWatch = {};
 
     const TokenRead read = scanToken(tokenInput, prompt, supply, text, capacity);
 

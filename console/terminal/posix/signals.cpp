@@ -12,10 +12,11 @@
 // back before it ends the process by the same signal. A call the handler interrupts
 // carries on afterwards, so a signal never cuts a save short. SIGTSTP gives the terminal
 // its modes back while the process is stopped, and puts the program's own back when it
-// continues. SIGCONT, after any stop (SIGTSTP, SIGSTOP or whatever else), and SIGWINCH,
-// a change of the terminal's size, ask for the screen to be drawn again, and waits for
-// input let them through as they do the ending signals; a resumed program also takes its
-// own modes again, whatever the shell left on the terminal while it was stopped.
+// continues, or at once when the stop never comes. SIGCONT, after any stop (SIGTSTP,
+// SIGSTOP or whatever else), and SIGWINCH, a change of the terminal's size, ask for the
+// screen to be drawn again, and waits for input let them through as they do the ending
+// signals; a resumed program also takes its own modes again, whatever the shell left on
+// the terminal while it was stopped.
 //
 // A fault or an abort cannot be finished cleanly: memory may be corrupt. Its handler only
 // gives the terminal its modes back, then lets the action that was there before (the
@@ -38,6 +39,9 @@ namespace {
 // Written by the signal handlers.
 volatile std::sig_atomic_t caughtSignal = 0;
 volatile std::sig_atomic_t redrawWanted = 0;
+// How many times the program was continued: a stop it asked for that changes nothing here
+// never came.
+volatile std::sig_atomic_t resumes = 0;
 
 constexpr int namedEndingSignals[] = {
     SIGTERM,   SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
@@ -82,6 +86,7 @@ void onResume(int) {
     const int savedErrno = errno;
     takeModesAgain();
     redrawWanted = 1;
+    resumes = resumes + 1;
     errno = savedErrno;
 }
 
@@ -126,8 +131,10 @@ void onFault(int number, siginfo_t* info, void*) {
     giveModesBack();
     // What comes after the screen comes in the terminal's own colours. Pending output is
     // dropped: the buffer may be what is corrupt.
-    const std::string_view reset = defaultColorsSequence();
-    [[maybe_unused]] const ssize_t sent = write(outputDescriptor(), reset.data(), reset.size());
+    if (holdsTerminal()) {
+        const std::string_view reset = defaultColorsSequence();
+        [[maybe_unused]] const ssize_t sent = write(outputDescriptor(), reset.data(), reset.size());
+    }
     for (int i = 0; i < faultCount; ++i) {
         if (faultSignals[i] == number) sigaction(number, &previousFaultActions[i], nullptr);
     }
@@ -145,11 +152,14 @@ void catchFault(int number) {
     sigaction(number, &action, nullptr);
 }
 
-// Continued, the program takes its modes again in onResume.
+// Continued, the program takes its modes again in onResume; and here as well, since in a
+// process group that no shell controls (an orphaned one, as a program run by tmux
+// new-session) the system drops the stop, and no SIGCONT ever comes.
 void onSuspend(int) {
     const int savedErrno = errno;
     giveModesBack();
     actByDefault(SIGTSTP);
+    takeModesAgain();
     catchSignal(SIGTSTP, onSuspend, SA_RESTART);
     errno = savedErrno;
 }
@@ -175,11 +185,16 @@ void catchSignals() {
         sigaction(faultSignals[i], nullptr, &previousFaultActions[i]);
         if (previousFaultActions[i].sa_handler != SIG_IGN) catchFault(faultSignals[i]);
     }
-    // Whatever blocked them when the program started, these signals reach it now.
+    // Whatever blocked them when the program started, these signals reach it now, and so
+    // does the stop of a background job that touches its terminal.
     wakingSet = endingSet;
     sigaddset(&wakingSet, SIGCONT);
     sigaddset(&wakingSet, SIGWINCH);
     sigprocmask(SIG_UNBLOCK, &wakingSet, nullptr);
+    sigset_t outputStop;
+    sigemptyset(&outputStop);
+    sigaddset(&outputStop, SIGTTOU);
+    sigprocmask(SIG_UNBLOCK, &outputStop, nullptr);
     sigprocmask(SIG_BLOCK, nullptr, &waitingMask);
 
     // A write past a file-size limit, or to a terminal that has gone, must come back as
@@ -190,6 +205,20 @@ void catchSignals() {
 
 bool endingRequested() { return caughtSignal != 0; }
 
+bool waitUntilForeground() {
+    while (!holdsTerminal()) {
+        if (caughtSignal != 0) return false;
+        const std::sig_atomic_t before = resumes;
+        // Sent to the whole group, as the system sends it: the job stops as one. Whatever
+        // continues it (fg, bg, or a kill that sends SIGCONT after an ending signal) has
+        // resumed it by the time this returns, and the look is made again.
+        // NOLINTNEXTLINE(cert-err33-c): it fails only for a group that is not ours
+        kill(0, SIGTTOU);
+        if (resumes == before) return false;
+    }
+    return true;
+}
+
 bool takeRedrawRequest() {
     if (redrawWanted == 0) return false;
     redrawWanted = 0;
@@ -197,8 +226,12 @@ bool takeRedrawRequest() {
 }
 
 Wait waitFor(pollfd* descriptors, nfds_t count, int milliseconds, Redraw redraw) {
+    // A look that does not wait needs the signals held off no more than the rest of the
+    // program does: one that comes meanwhile is seen at the next look. Input that never
+    // pauses is looked at so for every read.
+    const bool waits = milliseconds != 0;
     sigset_t outside;
-    sigprocmask(SIG_BLOCK, &wakingSet, &outside);
+    if (waits) sigprocmask(SIG_BLOCK, &wakingSet, &outside);
     Wait result = Wait::ending;
     while (caughtSignal == 0) {
         if (redraw == Redraw::endsWait && takeRedrawRequest()) {
@@ -206,7 +239,8 @@ Wait waitFor(pollfd* descriptors, nfds_t count, int milliseconds, Redraw redraw)
             break;
         }
         const timespec timeout{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-        const int ready = ppoll(descriptors, count, milliseconds < 0 ? nullptr : &timeout, &waitingMask);
+        const int ready = waits ? ppoll(descriptors, count, milliseconds < 0 ? nullptr : &timeout, &waitingMask)
+                                : poll(descriptors, count, 0);
         if (ready > 0) {
             result = Wait::ready;
             break;
@@ -222,7 +256,7 @@ Wait waitFor(pollfd* descriptors, nfds_t count, int milliseconds, Redraw redraw)
             break;
         }
     }
-    sigprocmask(SIG_SETMASK, &outside, nullptr);
+    if (waits) sigprocmask(SIG_SETMASK, &outside, nullptr);
     return result;
 }
 

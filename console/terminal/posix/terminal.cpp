@@ -9,11 +9,15 @@
 
 bool terminalOpen() {
     if (!openTerminalDescriptors()) return false;
-    if (!takeTerminalModes()) {
+    catchSignals();
+    // A background job waits, stopped, to be brought to the foreground before it touches
+    // the terminal; an ending signal meanwhile ends it without having touched it at all.
+    // The modes to give back are those the terminal has once the program holds it: a
+    // shell that brings a job back sets the job's own first.
+    if ((!waitUntilForeground() && !endingRequested()) || !takeTerminalModes()) {
         closeTerminalDescriptors();
         return false;
     }
-    catchSignals();
     enterKeyModes();
     return true;
 }

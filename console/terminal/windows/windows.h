@@ -1,7 +1,7 @@
 // What the Windows backend's files share. Each keeps its own state and offers these to
 // the others: the console (console.cpp) depends on nothing, the control events
 // (control.cpp) on the console, and the reads, the output, standard error, the start and
-// end and the wait before a window closes (reads.cpp, output.cpp, standardError.cpp,
+// end and the wait before a window closes (reads.cpp, output.cpp, errorOutput.cpp,
 // terminal.cpp, closingWindow.cpp) on either. Nothing outside the Windows backend includes
 // this.
 #pragma once

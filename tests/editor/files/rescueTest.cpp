@@ -7,13 +7,19 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,6 +33,8 @@ TEST(RescueName, BesideTheFileOrNamedAfterItElsewhereNumberedOnceTaken) {
     const std::string longName(250, 'a');
     std::string accented; // 250 bytes of two-byte characters
     for (int i = 0; i < 125; ++i) accented += "\xc3\xa9";
+    std::string latin1; // 255 bytes of degree, plus-minus and superscript-two signs in Latin-1
+    for (int i = 0; i < 85; ++i) latin1 += "\xb0\xb1\xb2";
     const struct {
         std::string path;
         const char* directory;
@@ -58,6 +66,16 @@ TEST(RescueName, BesideTheFileOrNamedAfterItElsewhereNumberedOnceTaken) {
         // Never within a character: 237 bytes of room hold 118 of them.
         {accented, "", rescueTail(10), 255, posixPaths, accented.substr(0, 236) + ".hexpage-rescue.10"},
         {accented, "", rescueTail(0), 255, posixPaths, accented.substr(0, 240) + ".hexpage-rescue"},
+        {std::string(238, 'x') + "\xf0\x9f\x98\x80", "", rescueTail(0), 255, posixPaths,
+         std::string(238, 'x') + ".hexpage-rescue"},
+        // Not UTF-8, as Latin-1 text is not: bytes that only UTF-8 would call continuations
+        // are cut as they are, never all dropped.
+        {latin1, "", rescueTail(0), 255, posixPaths, latin1.substr(0, 240) + ".hexpage-rescue"},
+        {"a" + latin1, "/tmp", rescueTail(0), 255, posixPaths, "/tmp/a" + latin1.substr(0, 239) + ".hexpage-rescue"},
+        {"\xc3" + latin1, "", rescueTail(0), 255, posixPaths, "\xc3" + latin1.substr(0, 239) + ".hexpage-rescue"},
+        // Nothing of the name fits: a word that says what the file holds, not a hidden name.
+        {"/data/", "", rescueTail(0), 255, posixPaths, "/data/edits.hexpage-rescue"},
+        {"/data/\xf0\x9f\x98\x80.bin", "/tmp", rescueTail(0), 18, posixPaths, "/tmp/edi.hexpage-rescue"},
         // Windows: either separator, a drive letter, and only the file's own name elsewhere.
         {"Z:\\dir\\f.bin", "", rescueTail(0), 255, windowsPaths, "Z:\\dir\\f.bin.hexpage-rescue"},
         {"Z:\\dir\\f.bin", "C:\\Users\\me\\AppData\\Local\\Temp", rescueTail(0), 255, windowsPaths,
@@ -110,6 +128,14 @@ std::vector<std::string> namesIn(const fs::path& directory) {
     for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Every rescue file in directory, by name.
+std::vector<std::string> rescuesIn(const fs::path& directory) {
+    std::vector<std::string> found;
+    for (const std::string& name : namesIn(directory))
+        if (name.find(".hexpage-rescue") != std::string::npos) found.push_back(name);
+    return found;
 }
 
 bool partialLeftIn(const fs::path& directory) {
@@ -242,6 +268,188 @@ TEST(KeepEdits, InADirectoryOthersMayWriteTheNameHasARandomPart) {
         EXPECT_EQ(namesIn(beside).size(), static_cast<std::size_t>(row.namesTaken + 4))
             << "fw.bin, the planted, two rescues";
         EXPECT_FALSE(partialLeftIn(beside));
+    }
+}
+
+// A rescue stays only where no other user may take it away: a directory that others may
+// write without the sticky bit, or that is theirs, is passed over for the next place, and
+// the result says why it is not beside the file.
+TEST(KeepEdits, NoRescueStaysWhereOthersMayRemoveIt) {
+    const std::string othersMayTake = "Other users may remove files in its directory";
+    constexpr uid_t nobody = 65534;
+    const struct {
+        const char* what;
+        fs::perms beside;
+        uid_t besideOwner; // -1: the user running the test
+        fs::perms fallback;
+        bool keptBeside;
+        std::string notBeside;
+    } cases[] = {
+        {"only the user may write", fs::perms::owner_all, static_cast<uid_t>(-1), fs::perms::owner_all, true, ""},
+        {"its group may write", fs::perms(0770), static_cast<uid_t>(-1), fs::perms::owner_all, false, othersMayTake},
+        {"everyone may write", fs::perms(0707), static_cast<uid_t>(-1), fs::perms::owner_all, false, othersMayTake},
+        {"everyone may write, but the sticky bit keeps each file to its owner", fs::perms(01777),
+         static_cast<uid_t>(-1), fs::perms::owner_all, true, ""},
+        {"another user's", fs::perms(0755), nobody, fs::perms::owner_all, false, othersMayTake},
+        {"the fallback open to everyone too", fs::perms(0770), static_cast<uid_t>(-1), fs::perms(0777), false,
+         othersMayTake},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        if (row.besideOwner != static_cast<uid_t>(-1) && geteuid() != 0) {
+            std::cout << "skipped without root, which alone may give a directory away: " << row.what << "\n";
+            continue;
+        }
+        const EditsToKeep edits;
+        const fs::path& beside = edits.beside.path();
+        const fs::path& fallback = edits.fallback.path();
+        fs::permissions(beside, row.beside);
+        fs::permissions(fallback, row.fallback);
+        if (row.besideOwner != static_cast<uid_t>(-1)) {
+            ASSERT_EQ(chown(beside.c_str(), row.besideOwner, 0), 0);
+        }
+
+        const RescueResult result = keepEdits(edits.file, {fallback.string()});
+        const bool fallbackRefuses = (row.fallback & fs::perms::others_write) != fs::perms::none;
+        EXPECT_EQ(result.kept, row.keptBeside || !fallbackRefuses) << result.reason;
+        if (result.kept) {
+            EXPECT_EQ(fs::path(result.path).parent_path(), row.keptBeside ? beside : fallback);
+            EXPECT_EQ(contentsOf(result.path), edits.kept());
+            EXPECT_EQ(result.notBeside, row.notBeside);
+        } else {
+            EXPECT_EQ(result.path, (fallback / "fw.bin.hexpage-rescue").string());
+            EXPECT_EQ(result.reason, othersMayTake);
+        }
+        EXPECT_EQ(rescuesIn(row.keptBeside ? fallback : beside), std::vector<std::string>{});
+    }
+}
+
+// How many rescues a race test makes: HEXPAGE_SWAP_ROUNDS, or the given default.
+int swapRounds(int usual) {
+    const char* rounds = std::getenv("HEXPAGE_SWAP_ROUNDS");
+    return rounds != nullptr && std::atoi(rounds) > 0 ? std::atoi(rounds) : usual;
+}
+
+// A user id that no account has, for a second user without touching the user database.
+uid_t unusedUserId() {
+    for (uid_t id = 61000; id < 65000; ++id)
+        if (getpwuid(id) == nullptr && getgrgid(id) == nullptr) return id;
+    return 0;
+}
+
+// Root keeps edits beside a file in a directory of its own, which stands in another user's
+// directory: that user swaps it, again and again, with a link to a directory only root may
+// write. Every rescue lands in the directory that was loaded from, or in the fallback, never
+// in root's other directory, and the path given for it is one of that directory's names.
+TEST(KeepEdits, ADirectorySwappedForALinkNeverTakesTheRescueElsewhere) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root: the one who swaps is a second user, taken for the test";
+    const uid_t other = unusedUserId();
+    ASSERT_NE(other, 0u) << "no unused user id";
+
+    // Root's top directory holds the other user's home, with root's directory in it and a
+    // link beside that leads to root's other directory, which nobody else may enter.
+    const ScratchDirectory top;
+    const fs::path home = top.path() / "home";
+    const fs::path loaded = home / "d";
+    const fs::path link = home / "link";
+    const fs::path rootOnly = top.path() / "root-only";
+    const fs::path fallback = top.path() / "fallback";
+    fs::permissions(top.path(), fs::perms(0755));
+    fs::create_directories(loaded);
+    fs::create_directory(rootOnly);
+    fs::create_directory(fallback);
+    fs::permissions(fallback, fs::perms::owner_all);
+    fs::permissions(rootOnly, fs::perms::owner_all);
+    const std::string bytes = "\x00\x41\xff\x0a\x0d\x1a\x80";
+    std::ofstream(loaded / "fw.bin", std::ios::binary) << bytes;
+    EditedFile file;
+    ASSERT_EQ(loadFile((loaded / "fw.bin").c_str(), file).result, LoadResult::loaded);
+    fs::create_directory_symlink(rootOnly, link);
+    ASSERT_EQ(chown(home.c_str(), other, other), 0);
+    ASSERT_EQ(lchown(link.c_str(), other, other), 0);
+    // Root's own descriptor of the directory loaded from, wherever its name goes.
+    const int held = open(loaded.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+
+    const pid_t swapper = fork();
+    if (swapper == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(other, other, other) != 0 || setresuid(other, other, other) != 0)
+            _exit(2);
+        for (;;) renameat2(AT_FDCWD, loaded.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+    }
+    ASSERT_GT(swapper, 0);
+
+    const int rounds = swapRounds(1000);
+    int besideFile = 0;
+    int round = 0;
+    for (; round < rounds && !testing::Test::HasFailure(); ++round) {
+        const RescueResult result = keepEdits(file, {fallback.string()});
+        ASSERT_TRUE(result.kept) << result.reason;
+        const fs::path named(result.path);
+        const std::string name = named.filename().string();
+        EXPECT_TRUE(fs::is_empty(rootOnly)) << "round " << round << ": a rescue in root's other directory";
+        if (named.parent_path() == fallback) {
+            EXPECT_EQ(result.notBeside, "") << "the link was refused as another directory";
+            EXPECT_EQ(contentsOf(named), bytes);
+            fs::remove(named);
+            continue;
+        }
+        ++besideFile;
+        // Named by one of the names its directory had during the race, and there.
+        EXPECT_TRUE(named.parent_path() == loaded || named.parent_path() == link) << named;
+        const int rescue = openat(held, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        EXPECT_GE(rescue, 0) << "round " << round << ": " << named << " is not in the directory loaded from";
+        if (rescue >= 0) {
+            char kept[16];
+            const ssize_t count = read(rescue, kept, sizeof kept);
+            EXPECT_EQ(std::string(kept, static_cast<std::size_t>(std::max<ssize_t>(count, 0))), bytes);
+            close(rescue);
+        }
+        unlinkat(held, name.c_str(), 0);
+    }
+    kill(swapper, SIGKILL);
+    waitpid(swapper, nullptr, 0);
+    close(held);
+    std::cout << round << " rescues in a directory swapped all the while: " << besideFile
+              << " beside the file, the others in the fallback\n";
+}
+
+// A rescue file's path is told as the directory's path was given, unless the directory was
+// moved while the file was made: then it is told where the directory is now.
+TEST(PathFoundNow, NamesTheFileWhereItsDirectoryIsNow) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& directory, const fs::path& top)> meanwhile;
+        std::function<fs::path(const fs::path& directory, const fs::path& top)> expected;
+    } cases[] = {
+        {"left as it was", [](const fs::path&, const fs::path&) {},
+         [](const fs::path& directory, const fs::path&) { return directory / "f.rescue"; }},
+        {"renamed", [](const fs::path& directory, const fs::path& top) { fs::rename(directory, top / "moved"); },
+         [](const fs::path&, const fs::path& top) { return top / "moved" / "f.rescue"; }},
+        {"renamed, a link to another put in its place",
+         [](const fs::path& directory, const fs::path& top) {
+             fs::rename(directory, top / "moved");
+             fs::create_directory(top / "other");
+             std::ofstream(top / "other" / "f.rescue") << "another file";
+             fs::create_directory_symlink(top / "other", directory);
+         },
+         [](const fs::path&, const fs::path& top) { return top / "moved" / "f.rescue"; }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        const ScratchDirectory top;
+        const fs::path directory = top.path() / "d";
+        fs::create_directory(directory);
+        DirectoryFacts facts;
+        const HeldDirectory held{openDirectory(directory.c_str(), facts), directory.c_str()};
+        ASSERT_GE(held.descriptor, 0);
+        const int file = createPrivateFile(held, "f.rescue");
+        ASSERT_GE(file, 0);
+        row.meanwhile(directory, top.path());
+        EXPECT_EQ(pathFoundNow(held, file, "f.rescue", (directory / "f.rescue").string()),
+                  row.expected(directory, top.path()).string());
+        closeFile(file);
+        closeFile(held.descriptor);
     }
 }
 

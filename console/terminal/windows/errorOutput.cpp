@@ -1,7 +1,9 @@
-// The Windows backend's standard error. The runtime would hand a console the bytes to read
-// in its code page, which spells few of the letters a name may hold; given as UTF-16, they
-// show as themselves whatever the code page. The view stays where it stands across, as for
-// the screen's own output. A file or pipe takes the bytes as they are.
+// The Windows backend's diagnostics: standard error. The runtime would hand a console the
+// bytes to read in its code page, which spells few of the letters a name may hold; given
+// as UTF-16, they show as themselves whatever the code page, and the view stays where it
+// stands across, as for the screen's own output. A file or pipe takes the bytes as they
+// are, from the runtime, which leaves standard error unbuffered: they are out when this
+// returns.
 
 #include "console/terminal/terminal.h"
 

@@ -5,13 +5,14 @@
 // says so on a line of its own and waits for a key first.
 //
 // The window is the program's own when the console's process list holds this process
-// alone and the console shows a window. Started from cmd, PowerShell or another program,
-// the list holds them too; a pseudo-console (a terminal's, Wine's on a Linux terminal)
-// shows no window of its own: either way something outlives the program and shows what
-// it wrote, and it ends at once.
+// alone and the console shows a window (see consoleControl). Started from cmd, PowerShell
+// or another program, the list holds them too; a pseudo-console (a terminal's, Wine's on a
+// Linux terminal) shows no window of its own: either way something outlives the program
+// and shows what it wrote, and it ends at once.
 
 #include "console/terminal/terminal.h"
 
+#include "console/terminal/consoleControl.h"
 #include "console/terminal/consoleKeyEvents.h"
 #include "console/terminal/windows/windows.h"
 
@@ -22,16 +23,12 @@ namespace {
 constexpr std::wstring_view closingLine = L"Press any key to close this window.";
 constexpr std::wstring_view lineEnd = L"\r\n";
 
-bool windowClosesWithProgram() {
+EndingWindow endingWindow() {
     DWORD processes[2];
-    if (GetConsoleProcessList(processes, 2) != 1) return false;
     const HWND window = GetConsoleWindow();
-    return window != nullptr && IsWindowVisible(window) != 0;
+    return {GetConsoleProcessList(processes, 2), window != nullptr && IsWindowVisible(window) != 0,
+            isConsole(GetStdHandle(STD_OUTPUT_HANDLE)) || isConsole(GetStdHandle(STD_ERROR_HANDLE)), windowClosing()};
 }
-
-// What the program wrote shows in the window only where standard output or standard
-// error is the console.
-bool messagesShown() { return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)) || isConsole(GetStdHandle(STD_ERROR_HANDLE)); }
 
 void write(HANDLE screen, std::wstring_view text) {
     DWORD written = 0;
@@ -71,7 +68,7 @@ void waitForAKey() {
 } // namespace
 
 void waitBeforeWindowCloses() {
-    if (windowClosing() || !windowClosesWithProgram() || !messagesShown()) return;
+    if (!waitsBeforeEnding(endingWindow())) return;
     // The console was not opened when the program ended before it showed the screen.
     if (consoleInput() == INVALID_HANDLE_VALUE && !openConsole()) return;
     sayWhatTheWaitIsFor();

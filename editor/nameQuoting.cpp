@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -115,10 +114,12 @@ char32_t surrogateAt(std::string_view text) {
     return 0xd000U | ((second & 0x3fU) << 6) | (third & 0x3fU);
 }
 
+// value in upper-case hexadecimal, at least digits long.
 void appendHex(std::string& out, std::uint32_t value, int digits) {
-    char hex[12];
-    std::snprintf(hex, sizeof hex, "%0*X", digits, static_cast<unsigned>(value));
-    out += hex;
+    constexpr std::string_view hexDigits = "0123456789ABCDEF";
+    std::string text;
+    for (; value != 0 || digits > 0; value >>= 4, --digits) text.insert(text.begin(), hexDigits[value & 0xfU]);
+    out += text;
 }
 
 // The Windows form of a name (see nameQuoting.h). Where there is no character to number, a

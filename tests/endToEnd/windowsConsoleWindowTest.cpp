@@ -164,6 +164,13 @@ TEST(WindowsConsoleWindow, KeysAsTheConsoleDeliversThemAndEscEndsAtOnce) {
             },
             step.name, turn));
     }
+    // Page 2 holds bytes 128 to 199: its row 4 ends the data after 8 cells.
+    window.send(pressed(vkPrior));
+    ASSERT_TRUE(
+        window.waitFor([](const Screen& screen) { return allOf(textAt(screen, 19, 3, "Page: 2"), turnDone(screen)); },
+                       "Page Up", turn));
+    EXPECT_TRUE(cellIn(window.screen(), 4, 7, dataColours));
+    EXPECT_TRUE(cellIn(window.screen(), 4, 8, fillerColours));
     ASSERT_EQ(window.send(pressed(vkEscape, 0x1b)), 2);
     EXPECT_EQ(window.waitExit(turn), 0) << window.screen().dump();
     EXPECT_EQ(window.screen().line(22), "") << "nothing written after the screen";

@@ -1,13 +1,14 @@
 // Runs the program its arguments name in a console window of its own, as a double click
-// or a file dropped on it would, and lets a test on the other end of its standard input
-// and output drive that window: inject key events into the console's input
+// or a file dropped on it would (consoleWindowDriver [--window COLUMNS LINES] PROGRAM
+// ARGUMENTS..., the window that size within its buffer), and lets a test on the other end
+// of its standard input and output drive that window: inject key events into the console's input
 // (WriteConsoleInputW), read the window's cells back (ReadConsoleOutputW), resize it, and
 // learn when and how the program ended. Built for Windows only, for the Wine tests of the
 // console window (tests/endToEnd/consoleWindowSession.h speaks to it).
 //
-// The driver attaches to the program's console only long enough to open its input and
-// screen, and then leaves it: the handles go on working, and the console's process list
-// holds the program alone, as a window of its own does.
+// The driver makes the console, starts the program in it and leaves it, keeping handles to
+// its input and screen, which go on working: the console's process list then holds the
+// program alone, as a window of its own does.
 //
 // Requests, one a line; each answer ends with a line holding a single dot:
 //   screen                 the window, the buffer and the cursor, then each line of the
@@ -142,6 +143,19 @@ std::string resizeWindow(int columns, int lines) {
     return SetConsoleWindowInfo(screen, TRUE, &window) != 0 ? "resized 1\n" : "resized 0\n";
 }
 
+// The next request, without its line end; false once standard input has ended.
+bool readLine(std::string& line) {
+    line.clear();
+    char piece[4096];
+    while (std::fgets(piece, sizeof piece, stdin) != nullptr) {
+        line += piece;
+        if (line.back() != '\n') continue;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        return true;
+    }
+    return !line.empty();
+}
+
 // The program's command line, as the system splits it back: an argument with a blank in it
 // in double quotes, the others as they are, so that cmd reads a < in one as a redirection.
 std::wstring commandLineOf(wchar_t** arguments, int count) {
@@ -176,15 +190,15 @@ int main() {
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     int first = 1;
-    int columns = 0, lines = 0;
+    int windowColumns = 0, windowLines = 0;
     if (arguments != nullptr && count > 4 && std::wstring(arguments[1]) == L"--window") {
-        columns = std::wcstol(arguments[2], nullptr, 10);
-        lines = std::wcstol(arguments[3], nullptr, 10);
+        windowColumns = static_cast<int>(std::wcstol(arguments[2], nullptr, 10));
+        windowLines = static_cast<int>(std::wcstol(arguments[3], nullptr, 10));
         first = 4;
     }
     if (arguments == nullptr || count <= first) return failedToStart;
     std::wstring commandLine = commandLineOf(arguments + first - 1, count - first + 1);
-    if (!makeConsole(columns, lines)) {
+    if (!makeConsole(windowColumns, windowLines)) {
         std::printf("no console: error %lu\n", GetLastError());
         return failedToStart;
     }
@@ -206,10 +220,7 @@ int main() {
     program = started.hProcess;
     answer("started\n");
 
-    char request[1 << 16];
-    while (std::fgets(request, sizeof request, stdin) != nullptr) {
-        std::string line = request;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    for (std::string line; readLine(line);) {
         int columns = 0, lines = 0;
         unsigned long milliseconds = 0;
         if (line == "screen") {

@@ -67,7 +67,8 @@ int errorNumberAfter(DWORD error, const std::wstring& path, bool writing) {
 void setErrnoFromSystem(unsigned long systemError, const std::wstring* path, bool writing) {
     if (systemError == 0) return;
     const auto error = static_cast<DWORD>(systemError);
-    errno = path != nullptr ? errorNumberAfter(error, *path, writing) : errorNumberOf({error, unknownAttributes, writing});
+    errno =
+        path != nullptr ? errorNumberAfter(error, *path, writing) : errorNumberOf({error, unknownAttributes, writing});
 }
 
 int openWide(const std::wstring& path, int flags, bool writing, int permissions = 0) {

@@ -147,10 +147,27 @@ Session::Session(std::vector<std::string> commandLine, int columns, int lines) {
     if (columns > 0 && lines > 0)
         arguments.insert(arguments.end(), {"--window", std::to_string(columns), std::to_string(lines)});
     arguments.insert(arguments.end(), commandLine.begin(), commandLine.end());
+    // Now and then Wine itself ends at once, before the driver says a word: that is no
+    // program's doing, and a second start is made. Whatever the driver says is its answer.
+    try {
+        if (startDriver(arguments)) return;
+        endDriver();
+        if (!startDriver(arguments)) {
+            fail("the console window driver ended twice without a word; on standard error:\n" + errorLog_.bytes());
+        }
+    } catch (...) {
+        endDriver();
+        throw;
+    }
+}
+
+bool Session::startDriver(std::vector<std::string> arguments) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    // What Wine and the driver say on standard error, for a failure to show.
+    const int errors = open(errorLog_.path().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     int toDriver[2], fromDriver[2];
     if (pipe2(toDriver, O_CLOEXEC) != 0 || pipe2(fromDriver, O_CLOEXEC) != 0)
         fail(std::string("pipe2: ") + std::strerror(errno));
@@ -160,26 +177,36 @@ Session::Session(std::vector<std::string> commandLine, int columns, int lines) {
         setsid();
         dup2(toDriver[0], STDIN_FILENO);
         dup2(fromDriver[1], STDOUT_FILENO);
-        const int nothing = open("/dev/null", O_WRONLY);
-        if (nothing >= 0) dup2(nothing, STDERR_FILENO);
+        if (errors >= 0) dup2(errors, STDERR_FILENO);
         execve(argv[0], argv.data(), environ);
         _exit(127);
     }
     close(toDriver[0]);
     close(fromDriver[1]);
+    if (errors >= 0) close(errors);
     toDriver_ = toDriver[1];
     fromDriver_ = fromDriver[0];
     if (pid_ < 0) fail(std::string("fork: ") + std::strerror(errno));
-    const std::string started = answer(driverStart);
+    std::string started;
+    try {
+        started = answer(driverStart);
+    } catch (const std::runtime_error&) {
+        if (!driverEnded_ || !pending_.empty()) throw;
+        return false;
+    }
     if (started != "started\n") fail("the console window driver did not start the program: " + started);
+    return true;
 }
 
-Session::~Session() {
+Session::~Session() { endDriver(); }
+
+void Session::endDriver() {
     // The driver ends a program still running once its requests end, and then itself.
     close(toDriver_);
+    toDriver_ = -1;
     const auto deadline = Clock::now() + driverEnd;
     int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
+    while (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == 0) {
         if (Clock::now() >= deadline) {
             kill(-pid_, SIGKILL);
             waitpid(pid_, &status, 0);
@@ -187,7 +214,11 @@ Session::~Session() {
         }
         std::this_thread::sleep_for(pollPause);
     }
+    pid_ = -1;
     close(fromDriver_);
+    fromDriver_ = -1;
+    pending_.clear();
+    driverEnded_ = false;
 }
 
 std::string Session::answer(milliseconds deadline) {
@@ -208,7 +239,10 @@ std::string Session::answer(milliseconds deadline) {
         char buffer[65536];
         const ssize_t got = read(fromDriver_, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) fail("the console window driver ended: " + pending_);
+        if (got <= 0) {
+            driverEnded_ = true;
+            fail("the console window driver ended: " + pending_ + "; on standard error:\n" + errorLog_.bytes());
+        }
         pending_.append(buffer, static_cast<std::size_t>(got));
     }
 }

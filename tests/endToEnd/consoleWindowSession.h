@@ -10,6 +10,8 @@
 // than hanging it.
 #pragma once
 
+#include "tests/endToEnd/terminalSession.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/types.h>
@@ -97,13 +99,18 @@ public:
                                      std::string_view what, std::chrono::milliseconds deadline);
 
 private:
+    // Starts the driver with these arguments; false when it ended without a word.
+    bool startDriver(std::vector<std::string> arguments);
+    void endDriver();
     std::string request(const std::string& line, std::chrono::milliseconds deadline);
     std::string answer(std::chrono::milliseconds deadline);
 
+    TempFile errorLog_{""};
     pid_t pid_ = -1;
     int toDriver_ = -1;
     int fromDriver_ = -1;
     std::string pending_;
+    bool driverEnded_ = false; // its answers ended
 };
 
 } // namespace consoleWindow

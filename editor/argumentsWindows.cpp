@@ -3,6 +3,7 @@
 // was given, with every character it had.
 #include "editor/arguments.h"
 
+#include "editor/commandLine.h"
 #include "editor/files/wideNames.h"
 
 #include <windows.h>
@@ -26,3 +27,5 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     LocalFree(wide);
     return arguments;
 }
+
+const HelpRules& systemHelp() { return windowsHelp; }

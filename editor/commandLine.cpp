@@ -23,9 +23,21 @@ constexpr std::string_view helpText =
     "  e                   replace the byte under the cursor with a hexadecimal value\n"
     "  s                   save: write the whole buffer back over FILE\n"
     "  Esc                 quit without saving\n"
-    "\n"
-    "hexpage --version prints the version, and -h or --help this text.\n"
-    "Manual: man hexpage, or man ./docs/hexpage.1 from the source tree.\n";
+    "\n";
+
+bool asksForHelp(std::string_view argument, const HelpRules& rules) {
+    return argument == helpOption || argument == shortHelpOption ||
+           (!rules.ownHelpOption.empty() && argument == rules.ownHelpOption);
+}
+
+std::string help(const HelpRules& rules) {
+    std::string text(helpText);
+    text += "hexpage --version prints the version, and -h";
+    if (!rules.ownHelpOption.empty()) text += ", " + std::string(rules.ownHelpOption);
+    text += " or --help this text.\n";
+    text += rules.manual;
+    return text;
+}
 
 constexpr std::uint64_t beyondAnyFile = std::numeric_limits<std::uint64_t>::max();
 
@@ -38,16 +50,16 @@ int digitValue(char c, int base) {
 
 } // namespace
 
-std::string_view commandLineAnswer(std::string_view firstArgument, bool fileExists) {
+std::string commandLineAnswer(std::string_view firstArgument, bool fileExists, const HelpRules& rules) {
     if (fileExists) return {};
-    if (firstArgument == versionOption) return versionText;
-    if (firstArgument == helpOption || firstArgument == shortHelpOption) return helpText;
+    if (firstArgument == versionOption) return std::string(versionText);
+    if (asksForHelp(firstArgument, rules)) return help(rules);
     return {};
 }
 
 std::optional<int> answerCommandLineRequest(const std::vector<std::string>& arguments) {
     if (arguments.size() <= 1) return std::nullopt;
-    const std::string_view answer = commandLineAnswer(arguments[1], nameTaken(arguments[1].c_str()));
+    const std::string answer = commandLineAnswer(arguments[1], nameTaken(arguments[1].c_str()), systemHelp());
     if (answer.empty()) return std::nullopt;
     sendToTerminal(answer);
     return 0;

@@ -1,5 +1,5 @@
 #include "editor/localeCharset.h"
 
-// Messages reach the console in whatever code page it was given, which no locale names:
-// names keep their escapes there.
-NameCharset localeCharset() { return NameCharset::ascii; }
+// Messages reach the console as UTF-16, which shows every character whatever its code
+// page, and its users paste names into cmd.
+NameCharset localeCharset() { return NameCharset::windowsConsole; }

@@ -84,6 +84,13 @@ int refuseTerminal(Terminal& terminal, std::string_view message) {
     return fail(message, 1);
 }
 
+// How the program ends: its status, and whether it wrote something for the user to read
+// on its way out.
+struct Ending {
+    int status = 0;
+    bool messageWritten = true;
+};
+
 // The edits would be lost with the process: they go to a rescue file, and the line after
 // whatever stands on the input line says where, or why they could not be kept.
 void rescueEdits(ScreenModel& screen, const EditedFile& file, std::string_view message) {
@@ -99,26 +106,24 @@ void rescueEdits(ScreenModel& screen, const EditedFile& file, std::string_view m
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    // Held to the end: the file is saved, and named, by its path.
-    const std::vector<std::string> arguments = programArguments(argc, argv);
-    if (const std::optional<int> status = answerCommandLineRequest(arguments)) return *status;
+// Everything from the command line to the last message; arguments: the program's, held by
+// the caller to the end, since the file is saved, and named, by its path.
+Ending run(const std::vector<std::string>& arguments) {
+    if (const std::optional<int> status = answerCommandLineRequest(arguments)) return {*status};
     const FileArguments named = fileArguments(arguments, arguments.size() > 1 && nameTaken(arguments[1].c_str()));
-    if (named.offsetMissing) return refuseCommandLine(arguments[1] + " needs an offset");
+    if (named.offsetMissing) return {refuseCommandLine(arguments[1] + " needs an offset")};
     std::optional<SeekOffset> seek;
     if (named.offset) {
         seek = parseOffset(*named.offset);
         if (!seek) {
-            return refuseCommandLine(quotedName(*named.offset, Quoting::always, localeCharset()) +
-                                     " is not an offset: decimal without leading zeros, or hexadecimal after 0x");
+            return {refuseCommandLine(quotedName(*named.offset, Quoting::always, localeCharset()) +
+                                      " is not an offset: decimal without leading zeros, or hexadecimal after 0x")};
         }
     }
     if (named.pathIndex >= arguments.size()) {
         fail(noArgumentMessage, 2);
         terminalWriteError(usageHint);
-        return 2;
+        return {2};
     }
     const char* path = arguments[named.pathIndex].c_str();
 
@@ -127,25 +132,25 @@ int main(int argc, char** argv) {
         const std::string_view message = resultMessage(loaded.result);
         fail(message, 1);
         tellWhy(path, loaded.failure, endsLine(message));
-        return 1;
+        return {1};
     }
     CursorModel start;
     if (seek) {
         const std::optional<std::int32_t> target = seekTarget(*seek, file.fileSize);
-        if (!target) return refuseOffset(path, *named.offset, file.fileSize);
+        if (!target) return {refuseOffset(path, *named.offset, file.fileSize)};
         start = cursorAt(*target);
     }
     Terminal terminal;
-    if (!terminalOpen(terminal)) return fail(noTerminalMessage, 1);
+    if (!terminalOpen(terminal)) return {fail(noTerminalMessage, 1)};
     // Drawn into a file, the screen would be invisible while s still saved. The file may
     // be read only later, so the terminal is told as well.
     if (!outputIsTerminal()) {
         if (!standardErrorSharesOutput()) terminalWriteError(noOutputTerminalMessage);
-        return refuseTerminal(terminal, noOutputTerminalMessage);
+        return {refuseTerminal(terminal, noOutputTerminalMessage)};
     }
     // Rows would wrap and the prompt land in the grid.
     if (const TerminalSize size = terminalSize(); !screenFits(size.columns, size.lines)) {
-        return refuseTerminal(terminal, sizeNeededMessage() + "\n");
+        return {refuseTerminal(terminal, sizeNeededMessage() + "\n")};
     }
 
     const std::int32_t pages = pageCount(file.fileSize);
@@ -159,12 +164,22 @@ int main(int argc, char** argv) {
     terminalRestore(terminal);
     bool outputEndedLine = endsLine(end.message);
     // Esc is the one end the user chose knowing the edits were not saved: they go with it.
-    if (end.status != 0 && file.unsavedEdits) {
+    const bool rescued = end.status != 0 && file.unsavedEdits;
+    if (rescued) {
         rescueEdits(screen, file, end.message);
         outputEndedLine = true;
     }
     terminalFlush(terminal);
     if (!end.message.empty()) tellWhy(file.path, end.failure, outputEndedLine);
+    return {end.status, rescued || !end.message.empty()};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments = programArguments(argc, argv);
+    const Ending ending = run(arguments);
+    if (ending.messageWritten) waitBeforeWindowCloses();
     if (const int signal = endingSignal()) endBySignal(signal);
-    return end.status;
+    return ending.status;
 }

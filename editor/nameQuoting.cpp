@@ -1,6 +1,7 @@
 #include "editor/nameQuoting.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace {
@@ -96,6 +97,71 @@ bool hidden(char32_t codePoint) {
     return range != std::end(hiddenCharacters) && range->first <= codePoint;
 }
 
+// Characters cmd takes for nothing but themselves in a path; any other calls for quotes.
+bool plainForCmd(unsigned char byte) {
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')) return true;
+    return std::string_view("\\/:.-_@#$").find(static_cast<char>(byte)) != std::string_view::npos;
+}
+
+// A lone surrogate as Windows names may hold one, in the three bytes of its value (see
+// wideNames): no character, but one unit of the name.
+constexpr unsigned char surrogateLead = 0xed, firstSurrogateSecond = 0xa0;
+
+char32_t surrogateAt(std::string_view text) {
+    if (text.size() < 3 || static_cast<unsigned char>(text[0]) != surrogateLead) return 0;
+    const auto second = static_cast<unsigned char>(text[1]), third = static_cast<unsigned char>(text[2]);
+    if (second < firstSurrogateSecond || second > 0xbf || (third & 0xc0U) != 0x80) return 0;
+    return 0xd000U | ((second & 0x3fU) << 6) | (third & 0x3fU);
+}
+
+// value in upper-case hexadecimal, at least digits long.
+void appendHex(std::string& out, std::uint32_t value, int digits) {
+    constexpr std::string_view hexDigits = "0123456789ABCDEF";
+    std::string text;
+    for (; value != 0 || digits > 0; value >>= 4, --digits) text.insert(text.begin(), hexDigits[value & 0xfU]);
+    out += text;
+}
+
+// The Windows form of a name (see nameQuoting.h). Where there is no character to number, a
+// byte that is none, it is <x and the byte's two hexadecimal digits>: no name that came
+// from Windows holds one.
+std::string windowsQuotedName(std::string_view name, Quoting quoting) {
+    bool quotesNeeded = quoting == Quoting::always || name.empty();
+    std::string out;
+    for (std::size_t i = 0; i < name.size();) {
+        const std::string_view rest = name.substr(i);
+        if (const char32_t surrogate = surrogateAt(rest)) {
+            out += "<U+";
+            appendHex(out, surrogate, 4);
+            out += '>';
+            quotesNeeded = true;
+            i += 3;
+            continue;
+        }
+        const NameCharacter character = firstNameCharacter(rest, NameCharset::utf8);
+        const std::string_view bytes = rest.substr(0, character.length);
+        i += character.length;
+        // Inside the quotes a quote would end them, and < and > would read as an escape.
+        const bool escaped = !character.shown || bytes == "\"" || bytes == "<" || bytes == ">";
+        if (!escaped) {
+            out += bytes;
+            if (bytes.size() == 1 && !plainForCmd(static_cast<unsigned char>(bytes[0]))) quotesNeeded = true;
+            continue;
+        }
+        quotesNeeded = true;
+        const Decoded decoded = decodeUtf8(bytes);
+        if (decoded.length == 0 && static_cast<unsigned char>(bytes[0]) >= firstBeyondAscii) {
+            out += "<x";
+            appendHex(out, static_cast<unsigned char>(bytes[0]), 2);
+        } else {
+            out += "<U+";
+            appendHex(out, decoded.length == 0 ? static_cast<unsigned char>(bytes[0]) : decoded.codePoint, 4);
+        }
+        out += '>';
+    }
+    return quotesNeeded ? '"' + out + '"' : out;
+}
+
 } // namespace
 
 NameCharacter firstNameCharacter(std::string_view name, NameCharset charset) {
@@ -107,6 +173,7 @@ NameCharacter firstNameCharacter(std::string_view name, NameCharset charset) {
 }
 
 std::string quotedName(std::string_view name, Quoting quoting, NameCharset charset) {
+    if (charset == NameCharset::windowsConsole) return windowsQuotedName(name, quoting);
     bool quotesNeeded = quoting == Quoting::always || name.empty();
     bool escapesNeeded = false;
     for (std::size_t i = 0; i < name.size();) {

@@ -9,6 +9,12 @@
 // UTF-8 locale, printable characters of any script are shown as they are, 'café.bin' as
 // café.bin, as the GNU tools show them. Elsewhere every byte of 128 and over is escaped: a
 // byte a UTF-8 terminal shows as part of a letter is a control to one in an 8-bit set.
+//
+// The Windows console is given every character as itself, and its users paste a name into
+// cmd, which reads neither single quotes nor $'...': there a name is in double quotes when
+// it needs quoting, "C:\my files\fw.bin", its letters of every script as they are, and each
+// character that may not be shown as itself written as <U+ and its number in hexadecimal>,
+// "fw<U+202E>gpj.exe" (no Windows name holds < or >, so this never reads as part of one).
 #pragma once
 
 #include <cstddef>
@@ -22,8 +28,9 @@ enum class Quoting {
 
 // How the terminal that shows a name reads bytes past ASCII.
 enum class NameCharset {
-    ascii, // as anything at all: only printable ASCII is shown as itself
-    utf8,  // as UTF-8
+    ascii,          // as anything at all: only printable ASCII is shown as itself
+    utf8,           // as UTF-8
+    windowsConsole, // as the characters UTF-8 spells, and names are written as cmd reads them
 };
 
 // The character that starts a name (never empty): how many bytes it takes, and whether it

@@ -12,3 +12,7 @@ ControlDecision decideControlEvent(std::uint32_t event) {
     default: return {};
     }
 }
+
+bool waitsBeforeEnding(const EndingWindow& window) {
+    return window.processes == 1 && window.windowShown && window.messageShown && !window.windowClosing;
+}

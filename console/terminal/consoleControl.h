@@ -1,9 +1,8 @@
 // What the Windows console's control events (what a handler set by SetConsoleCtrlHandler
-// is told) mean to hexpage: which ending signal each stands for, the number endingSignal
-// reports, and whether the handler must hold the process alive while the program ends
-// itself. The status the program then ends with is the one the console's own handler
-// gives every control event, so that a caller sees hexpage end as any console program
-// ended the same way.
+// is told), and the window closing with the program, mean to hexpage: which ending signal each stands for, the number
+// endingSignal reports, and whether the handler must hold the process alive while the program ends itself. The status
+// the program then ends with is the one the console's own handler gives every control event, so that a caller sees
+// hexpage end as any console program ended the same way.
 //
 // Pure and free of the system's headers, so the table is tested on any system.
 #pragma once
@@ -36,3 +35,18 @@ struct ControlDecision {
 };
 
 ControlDecision decideControlEvent(std::uint32_t event);
+
+// What the console tells of the window the program ends in.
+struct EndingWindow {
+    unsigned processes = 1;     // in the console's process list, the program among them
+    bool windowShown = true;    // the console has a window of its own on the screen
+    bool messageShown = true;   // standard output or standard error is the console
+    bool windowClosing = false; // a control event closes it (close, logoff, shutdown)
+};
+
+// Whether the program, ending with a message, waits for a key first: only where its
+// window closes with it (the program alone in a console that shows a window: a double
+// click, a file dropped on it, start) and shows the message, and not when the window is
+// closing anyway. A pseudo-console (a terminal's, Windows Terminal's) shows no window
+// of its own: the terminal outlives the program.
+bool waitsBeforeEnding(const EndingWindow& window);

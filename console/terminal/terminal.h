@@ -61,7 +61,8 @@ void sendToTerminal(std::string_view bytes);
 
 // Sends text to standard error at once, not through the screen. Once the terminal is open
 // it goes as the screen's output goes: a terminal, or a pipe, that takes nothing holds it
-// up only until an ending signal comes, and then what is left is dropped.
+// up only until an ending signal comes, and then what is left is dropped. A console
+// (Windows) is given the characters its UTF-8 spells, whatever its code page.
 void terminalWriteError(std::string_view text);
 
 // ---- Keys and tokens -----------------------------------------------------------------
@@ -141,6 +142,12 @@ enum class TokenRead {
 // while the read waits: Esc or Ctrl-D there leaves the prompt, and other keys typed
 // meanwhile are dropped. Ctrl-C, Ctrl-\ and Ctrl-Z act as at any prompt.
 TokenRead readToken(Terminal& terminal, PromptInput& prompt, char* text, std::size_t capacity);
+
+// Where the window the program runs in closes as it ends (a console window of its own on
+// Windows: a double click, a file dropped on the program), says so on a line of its own
+// and waits for a key, so that what the program wrote last can be read. For a program
+// ending with a message; never waits where a shell or a terminal outlives the program.
+void waitBeforeWindowCloses();
 
 // The signal that asked the program to end since terminalOpen, or 0. A hang-up that came
 // because the terminal went away counts as the terminal going away: 0.

@@ -21,6 +21,11 @@ constexpr std::string_view sizeUnknown = "Its size cannot be taken";
 constexpr std::string_view sizeMismatch = "It holds more or fewer bytes than its size";
 constexpr std::string_view replacedSinceLoad = "Replaced since it was loaded";
 constexpr std::string_view writeStopped = "The write stopped short";
+// What Windows tells beyond errno's numbers.
+constexpr std::string_view inUse = "In use by another program";
+constexpr std::string_view lockedInPart = "Locked in part by another program";
+constexpr std::string_view readOnlyAttribute = "Its read-only attribute is set";
+constexpr std::string_view notAFile = "The name of a device, not of a file";
 
 // Only something with a length and stable contents can be edited in place.
 bool canBeEdited(FileKind kind) {
@@ -28,10 +33,6 @@ bool canBeEdited(FileKind kind) {
 }
 
 Failure systemFailure(int error) { return {error, {}}; }
-
-Failure lookupFailure(int outcome) {
-    return outcome == fileReplaced ? Failure{0, replacedSinceLoad} : systemFailure(outcome);
-}
 
 // The error is taken as the call that failed left it; a write that stored nothing may
 // leave none.
@@ -78,7 +79,7 @@ LoadReport loadFile(const char* path, EditedFile& file) {
     }
     SaveTarget target;
     if (const int located = locateForSaving(path, descriptor.get(), target); located != 0) {
-        return {LoadResult::cannotOpen, lookupFailure(located)};
+        return {LoadResult::cannotOpen, systemFailure(located)};
     }
 
     file.path = path;
@@ -95,7 +96,7 @@ SaveReport saveFile(EditedFile& file) {
     // beyond those written so far, and its length.
     int opened = -1;
     if (const int outcome = openForSaving(file.target, opened); outcome != 0) {
-        return {SaveResult::cannotOpen, lookupFailure(outcome)};
+        return {SaveResult::cannotOpen, systemFailure(outcome)};
     }
     OpenDescriptor descriptor(opened);
     // Where the system cannot tell one file from another, a directory, FIFO or socket put
@@ -150,5 +151,12 @@ std::string_view resultMessage(SaveResult result) {
 
 std::string describe(const Failure& failure) {
     if (!failure.words.empty()) return std::string(failure.words);
-    return std::strerror(failure.error);
+    switch (failure.error) {
+    case fileReplaced: return std::string(replacedSinceLoad);
+    case fileInUse: return std::string(inUse);
+    case fileLocked: return std::string(lockedInPart);
+    case fileReadOnly: return std::string(readOnlyAttribute);
+    case deviceName: return std::string(notAFile);
+    default: return std::strerror(failure.error);
+    }
 }

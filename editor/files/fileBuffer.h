@@ -45,8 +45,8 @@ enum class SaveResult {
     notOnDisk,  // every byte was written, but the cut to length, the sync or the close failed
 };
 
-// Why loading or saving failed, for the user: the system's error number, or hexpage's own
-// words where the system has none to give.
+// Why loading or saving failed, for the user: an error number (the system's, or one of
+// hexpage's own, see fileSystem.h), or hexpage's own words where there is none to give.
 struct Failure {
     int error = 0;
     std::string_view words;

@@ -20,6 +20,20 @@ enum class FileKind {
     unknown, // its kind could not be learned
 };
 
+// Failures are told by error numbers: errno's, as the system sets them, or these of
+// hexpage's own, for what the system knows and errno cannot say; below 0, so that none is
+// ever one of errno's. fileBuffer.h puts every one in words.
+// Something else stands where the loaded file was (another file, a link, another
+// directory): what finding it again may come to, besides being found and errno's.
+inline constexpr int fileReplaced = -1;
+// Windows: another program holds the file open and shares it with no one, or has locked
+// the part being written, or its read-only attribute is set; or the path names one of
+// the system's devices (CON, AUX, ...: the name a device takes in every folder).
+inline constexpr int fileInUse = -2;
+inline constexpr int fileLocked = -3;
+inline constexpr int fileReadOnly = -4;
+inline constexpr int deviceName = -5;
+
 // A file opened for loading, what it is, and the size a seek to its end reported.
 struct FileToLoad {
     int descriptor = -1; // -1 when the path could not be opened
@@ -73,10 +87,6 @@ struct SaveTarget {
     FileIdentity directory;        // the directory that held it at load, where the system can tell
     std::uint32_t permissions = 0; // for a file created again
 };
-
-// Finding the loaded file again came to: 0, found; the system's error number; or this,
-// when something else stands in its place (another file, a link, another directory).
-inline constexpr int fileReplaced = -1;
 
 // Learns, for later saves, where the file that descriptor holds open lives: path, as
 // opened for loading, must still lead to it. Gives 0, an error number or fileReplaced.

@@ -9,6 +9,7 @@
 #include "editor/files/fileSystem.h"
 
 #include "editor/files/wideNames.h"
+#include "editor/files/windowsErrors.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -32,36 +33,49 @@ std::string utf8From(std::wstring_view text) {
     return utf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
+struct SystemPath {
+    std::wstring path;
+    bool device = false; // the path is read as one of the system's devices (namesDevice)
+};
+
 // path as the wide calls take it: as given, or in the long form when its full form is too
 // long for the usual one.
-std::wstring systemPath(const char* path) {
+SystemPath systemPathOf(const char* path) {
     const std::wstring given = wideFrom(utf16FromUtf8(path));
     const DWORD room = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
-    if (room == 0) return given;
+    if (room == 0) return {given};
     std::wstring full(room, L'\0');
     const DWORD length = GetFullPathNameW(given.c_str(), room, full.data(), nullptr);
-    if (length == 0 || length >= room) return given;
+    if (length == 0 || length >= room) return {given};
     full.resize(length);
-    const std::u16string longForm =
-        longPathForm(std::u16string_view(reinterpret_cast<const char16_t*>(full.data()), full.size()));
-    return longForm.size() == full.size() ? given : wideFrom(longForm);
+    const std::u16string_view fullPath(reinterpret_cast<const char16_t*>(full.data()), full.size());
+    const std::u16string longForm = longPathForm(fullPath);
+    const bool device =
+        namesDevice(std::u16string_view(reinterpret_cast<const char16_t*>(given.data()), given.size()), fullPath);
+    return {longForm.size() == full.size() ? given : wideFrom(longForm), device};
 }
 
-// The runtime's error number for what a system call reported.
-int errorNumberOf(DWORD error) {
-    switch (error) {
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS: return EEXIST;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION: return EACCES;
-    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
-    case ERROR_DISK_FULL: return ENOSPC;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY: return ENOMEM;
-    default: return EIO;
-    }
+std::wstring systemPath(const char* path) { return systemPathOf(path).path; }
+
+// The error number for the system's error code, the path looked at where that tells more.
+int errorNumberAfter(DWORD error, const std::wstring& path, bool writing) {
+    return errorNumberOf({error, GetFileAttributesW(path.c_str()), writing});
+}
+
+// A runtime call the system failed leaves the system's code in _doserrno, which tells
+// more than the errno the runtime sets from it.
+void setErrnoFromSystem(unsigned long systemError, const std::wstring* path, bool writing) {
+    if (systemError == 0) return;
+    const auto error = static_cast<DWORD>(systemError);
+    errno =
+        path != nullptr ? errorNumberAfter(error, *path, writing) : errorNumberOf({error, unknownAttributes, writing});
+}
+
+int openWide(const std::wstring& path, int flags, bool writing, int permissions = 0) {
+    _doserrno = 0;
+    const int descriptor = _wopen(path.c_str(), flags, permissions);
+    if (descriptor < 0) setErrnoFromSystem(_doserrno, &path, writing);
+    return descriptor;
 }
 
 // The user this process runs as may read, write and remove the file; nobody else has any
@@ -144,7 +158,16 @@ FileKind kindOf(int descriptor) {
 
 // An open never waits on Windows, so a pipe needs no care to keep it from holding the
 // program up.
-int openToRead(const char* path) { return _wopen(systemPath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+// A device name is refused before it is opened: opening one reads the console, or waits
+// on a port or a printer.
+int openToRead(const char* path) {
+    const SystemPath name = systemPathOf(path);
+    if (name.device) {
+        errno = deviceName;
+        return -1;
+    }
+    return openWide(name.path, _O_RDONLY | _O_BINARY | _O_NOINHERIT, false);
+}
 
 std::uint32_t permissionsOf(int descriptor) {
     struct _stat64 status;
@@ -157,11 +180,18 @@ std::int64_t sizeBySeeking(int descriptor) {
 }
 
 std::ptrdiff_t readSome(int descriptor, std::uint8_t* bytes, std::size_t size) {
-    return _read(descriptor, bytes, countOf(size));
+    _doserrno = 0;
+    const int count = _read(descriptor, bytes, countOf(size));
+    if (count < 0) setErrnoFromSystem(_doserrno, nullptr, false);
+    return count;
 }
 
+// A part another program has locked refuses the write.
 std::ptrdiff_t writeSome(int descriptor, const std::uint8_t* bytes, std::size_t size) {
-    return _write(descriptor, bytes, countOf(size));
+    _doserrno = 0;
+    const int count = _write(descriptor, bytes, countOf(size));
+    if (count < 0) setErrnoFromSystem(_doserrno, nullptr, true);
+    return count;
 }
 
 // The path is kept as given: the file is found again by it, and known by its identity.
@@ -174,9 +204,9 @@ int locateForSaving(const char* path, int descriptor, SaveTarget& target) {
 int openForSaving(SaveTarget& target, int& descriptor) {
     constexpr int flags = _O_WRONLY | _O_BINARY | _O_NOINHERIT;
     const std::wstring path = systemPath(target.path.c_str());
-    descriptor = _wopen(path.c_str(), flags);
+    descriptor = openWide(path, flags, true);
     if (descriptor < 0 && errno == ENOENT) {
-        descriptor = _wopen(path.c_str(), flags | _O_CREAT | _O_EXCL, static_cast<int>(target.permissions));
+        descriptor = openWide(path, flags | _O_CREAT | _O_EXCL, true, static_cast<int>(target.permissions));
         if (descriptor < 0) return errno;
         target.file = identityOf(descriptor);
         return 0;
@@ -190,10 +220,11 @@ int openForSaving(SaveTarget& target, int& descriptor) {
     return 0;
 }
 
+// A name no file may have (/? say) names nothing.
 bool nameTaken(const char* path) {
     if (GetFileAttributesW(systemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
     const DWORD error = GetLastError();
-    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_NAME;
 }
 
 // Held without leave to delete it: while it is open, it can be neither removed nor
@@ -203,11 +234,11 @@ bool nameTaken(const char* path) {
 // take the user's files, which the rescue file's own access list keeps to the user
 // (unless the directory's list lets others delete whatever is in it).
 int openDirectory(const char* directory, DirectoryFacts& facts) {
-    const HANDLE handle =
-        CreateFileW(systemPath(directory).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const std::wstring path = systemPath(directory);
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        errno = errorNumberOf(GetLastError());
+        errno = errorNumberAfter(GetLastError(), path, false);
         return -1;
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY);
@@ -233,14 +264,15 @@ int createNamelessFile(const HeldDirectory&) {
 int createPrivateFile(const HeldDirectory& directory, const char* name) {
     OwnerOnlyAccess access;
     if (!makeOwnerOnly(access)) {
-        errno = errorNumberOf(GetLastError());
+        errno = errorNumberOf({GetLastError()});
         return -1;
     }
     SECURITY_ATTRIBUTES attributes{sizeof attributes, &access.descriptor, FALSE};
-    const HANDLE handle = CreateFileW(pathIn(directory, name).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, &attributes,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring path = pathIn(directory, name);
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, &attributes, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        errno = errorNumberOf(GetLastError());
+        errno = errorNumberAfter(GetLastError(), path, true);
         return -1;
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
@@ -258,7 +290,7 @@ bool nameFile(int, const HeldDirectory& directory, const char* passingName, cons
         0) {
         return true;
     }
-    errno = errorNumberOf(GetLastError());
+    errno = errorNumberOf({GetLastError(), unknownAttributes, true});
     return false;
 }
 

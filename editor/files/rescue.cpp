@@ -5,7 +5,6 @@
 #include "editor/files/transfers.h"
 
 #include <cerrno>
-#include <cstring>
 #include <random>
 #include <utility>
 
@@ -202,7 +201,7 @@ RescueResult keepEdits(const EditedFile& file, const std::vector<std::string>& f
         const std::string usualName = pathOf(file, place, nameIn(file, place, rescueTail(0)));
         std::string why;
         if (held.get() < 0) {
-            why = std::strerror(openError);
+            why = describe({openError, {}});
         } else if (fallback.empty() && facts.identity != file.target.directory) {
             // A directory put in the place of the file's own may be anyone's, and anywhere.
             why = directoryReplaced;
@@ -217,7 +216,7 @@ RescueResult keepEdits(const EditedFile& file, const std::vector<std::string>& f
             result.reason.clear();
             return result;
         } else {
-            why = std::strerror(errno);
+            why = describe({errno, {}});
         }
         result.path = usualName;
         result.reason = why;

@@ -112,3 +112,7 @@ std::u16string longPathForm(std::u16string_view fullPath) {
     }
     return std::u16string(fullPath);
 }
+
+bool namesDevice(std::u16string_view givenPath, std::u16string_view fullPath) {
+    return startsWith(fullPath, u"\\\\.\\") && !startsWith(givenPath, u"\\\\.\\") && !startsWith(givenPath, u"\\\\?\\");
+}

@@ -21,3 +21,9 @@ inline constexpr std::size_t shortPathLimit = 260;
 // paths, device paths (\\.\) and those already in that form are left as they are, so
 // that a short path keeps every rule it has always been read by.
 std::u16string longPathForm(std::u16string_view fullPath);
+
+// Windows reads a path whose last name is a device's (CON, AUX, NUL, COM1, LPT1, ...,
+// whatever extension follows) as that device, in any folder; its full-path query then
+// gives the device's own path, \\.\CON. True when givenPath, whose full path that query
+// made fullPath, names a device that way; not when it is written as a device path itself.
+bool namesDevice(std::u16string_view givenPath, std::u16string_view fullPath);

@@ -29,4 +29,22 @@ TEST(ConsoleControl, EachEndingEventBecomesASignal) {
     }
 }
 
+// A program ending with a message waits for a key only in a window that closes with it.
+TEST(ConsoleControl, OnlyAWindowOfItsOwnWaitsBeforeItCloses) {
+    const struct {
+        const char* name;
+        EndingWindow window;
+        bool waits;
+    } cases[] = {
+        {"a double click, a file dropped on it, start", {1, true, true, false}, true},
+        {"from cmd or PowerShell, which share the window", {2, true, true, false}, false},
+        {"from another program in the same window", {3, true, true, false}, false},
+        {"Windows Terminal, or any pseudo-console: no window of its own", {1, false, true, false}, false},
+        {"the window being closed, logoff, shutdown", {1, true, true, true}, false},
+        {"standard output and standard error both redirected", {1, true, false, false}, false},
+        {"no console at all", {0, false, false, false}, false},
+    };
+    for (const auto& row : cases) EXPECT_EQ(waitsBeforeEnding(row.window), row.waits) << row.name;
+}
+
 } // namespace

@@ -22,6 +22,8 @@ TEST(DiagnosticLine, NamesTheFileQuotedAndTheReasonOnALineOfItsOwn) {
          "hexpage: 'caf\xc3\xa9.bin': Permission denied\n"},
         {"caf\xc3\xa9.bin", "Permission denied", false, NameCharset::ascii,
          "hexpage: 'caf'$'\\303\\251''.bin': Permission denied\n"},
+        {"C:\\data\\caf\xc3\xa9.bin", "In use by another program", true, NameCharset::windowsConsole,
+         "\nhexpage: \"C:\\data\\caf\xc3\xa9.bin\": In use by another program\n"},
     };
     for (const auto& row : cases) {
         EXPECT_EQ(diagnosticLine(row.path, row.reason, row.afterUnfinishedLine, row.charset), row.expected) << row.path;

@@ -116,6 +116,45 @@ TEST(QuotedName, InUtf8LettersOfEveryScriptShowAndDisguisesStayEscaped) {
     EXPECT_EQ(quotedName("caf\xc3\xa9.bin", Quoting::always, NameCharset::utf8), "'caf\xc3\xa9.bin'");
 }
 
+// On the Windows console a name is written as cmd reads it back: as it is when it can be,
+// else in double quotes; letters of every script as they are; and in <U+...> what may not
+// be shown, or would end the quotes, or read as such an escape.
+TEST(QuotedName, OnTheWindowsConsoleInDoubleQuotesWithItsLetters) {
+    const struct {
+        std::string name;
+        const char* whenNeeded;
+        const char* always;
+    } cases[] = {
+        {"C:\\data\\fw.bin", "C:\\data\\fw.bin", "\"C:\\data\\fw.bin\""},
+        {"\\\\server\\share\\fw-1_2@3#4$5.bin", "\\\\server\\share\\fw-1_2@3#4$5.bin",
+         "\"\\\\server\\share\\fw-1_2@3#4$5.bin\""},
+        {"", "\"\"", "\"\""},
+        {"C:\\my files\\fw.bin", "\"C:\\my files\\fw.bin\"", "\"C:\\my files\\fw.bin\""},
+        {"it's", "\"it's\"", "\"it's\""},
+        {"a&b|c^d(e)f%g!h=i;j,k+l[m]n{o}p~q`r", "\"a&b|c^d(e)f%g!h=i;j,k+l[m]n{o}p~q`r\"",
+         "\"a&b|c^d(e)f%g!h=i;j,k+l[m]n{o}p~q`r\""},
+        {"caf\xc3\xa9.bin", "caf\xc3\xa9.bin", "\"caf\xc3\xa9.bin\""},
+        {"C:\\\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb\\\xe6\x96\x87\xe4\xbb\xb6.bin",
+         "C:\\\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb\\\xe6\x96\x87\xe4\xbb\xb6.bin",
+         "\"C:\\\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb\\\xe6\x96\x87\xe4\xbb\xb6.bin\""},
+        {"my caf\xc3\xa9", "\"my caf\xc3\xa9\"", "\"my caf\xc3\xa9\""},
+        // Shown raw, U+202E would turn what follows about: this name would read fwexe.jpg.
+        {"fw\xe2\x80\xaegpj.exe", "\"fw<U+202E>gpj.exe\"", "\"fw<U+202E>gpj.exe\""},
+        {"a\x1b[2J\n\x7f", "\"a<U+001B>[2J<U+000A><U+007F>\"", "\"a<U+001B>[2J<U+000A><U+007F>\""},
+        {"\xc2\x9b\xef\xbb\xbf\xf3\xa0\x81\x81", "\"<U+009B><U+FEFF><U+E0041>\"", "\"<U+009B><U+FEFF><U+E0041>\""},
+        // What Windows names never hold, from names that came another way.
+        {"x\"y<z>", "\"x<U+0022>y<U+003C>z<U+003E>\"", "\"x<U+0022>y<U+003C>z<U+003E>\""},
+        // A lone surrogate, which Windows names may hold, is one unit; other bytes are bytes.
+        {"\xed\xa0\x80.bin", "\"<U+D800>.bin\"", "\"<U+D800>.bin\""},
+        {"a\xed\xbf\xbf", "\"a<U+DFFF>\"", "\"a<U+DFFF>\""},
+        {"\xff\xe2\x82", "\"<xFF><xE2><x82>\"", "\"<xFF><xE2><x82>\""},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(quotedName(row.name, Quoting::whenNeeded, NameCharset::windowsConsole), row.whenNeeded) << row.name;
+        EXPECT_EQ(quotedName(row.name, Quoting::always, NameCharset::windowsConsole), row.always) << row.name;
+    }
+}
+
 // The classification alone, as another quoting style would take it: how far a character
 // runs, whichever way it is shown.
 TEST(FirstNameCharacter, SpansOneWholeCharacterOrOneByteThatIsNone) {
@@ -152,15 +191,15 @@ TEST(QuotedName, NoByteOutsidePrintableAsciiEverComesOut) {
     }
 }
 
-// Whatever the bytes, in UTF-8 the result is well-formed UTF-8 with no control character
-// in it, as the C library's own UTF-8 locale reads it: every byte, every pair of bytes,
-// and strings of random pieces of UTF-8 and stray bytes.
+// Whatever the bytes, in UTF-8 and on the Windows console the result is well-formed UTF-8
+// with no control character in it, as the C library's own UTF-8 locale reads it, and on
+// the Windows console no quote but those around it: every byte, every pair of bytes, and
+// strings of random pieces of UTF-8 and stray bytes.
 TEST(QuotedName, InUtf8NothingComesOutButWellFormedCharactersThatAreNoControls) {
     const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
     ASSERT_NE(utf8, static_cast<locale_t>(nullptr)) << "the C library has no C.UTF-8 locale to read the result with";
     const locale_t previous = uselocale(utf8);
-    const auto check = [](const std::string& name) {
-        const std::string quoted = quotedName(name, Quoting::whenNeeded, NameCharset::utf8);
+    const auto checkCharacters = [](const std::string& quoted) {
         std::mbstate_t state{};
         for (std::size_t i = 0; i < quoted.size();) {
             wchar_t character = 0;
@@ -175,6 +214,17 @@ TEST(QuotedName, InUtf8NothingComesOutButWellFormedCharactersThatAreNoControls) 
                 return;
             }
             i += length;
+        }
+    };
+    const auto check = [&](const std::string& name) {
+        for (const NameCharset charset : {NameCharset::utf8, NameCharset::windowsConsole}) {
+            const std::string quoted = quotedName(name, Quoting::whenNeeded, charset);
+            if (charset == NameCharset::windowsConsole &&
+                quoted.find('"', quoted.front() == '"' ? 1 : 0) < quoted.size() - 1) {
+                ADD_FAILURE() << "a quote inside " << testing::PrintToString(quoted);
+                return;
+            }
+            checkCharacters(quoted);
         }
     };
     for (int first = 0; first < 256; ++first) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -216,7 +217,8 @@ TEST(WindowsProgram, AFailedSaveKeepsTheEditsInARescueFile) {
     std::filesystem::create_directory(file.path());
     screen.send("s");
     EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 1));
-    EXPECT_TRUE(textAt(screen, 21, 3, "Error while writing to file")) << screen.dump();
+    const int error = messageLine(screen, "Error while writing to file");
+    ASSERT_NE(error, 0) << screen.dump();
 
     const std::vector<std::string> rescues = rescuesIn(file.directory());
     ASSERT_EQ(rescues.size(), 1u) << screen.dump();
@@ -226,10 +228,12 @@ TEST(WindowsProgram, AFailedSaveKeepsTheEditsInARescueFile) {
     edited[1] = '\x4f';
     std::ifstream rescue(file.directory() / name, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rescue), {}), edited);
-    EXPECT_TRUE(textAt(screen, 22, 1, "Edits kept in " + (file.directory() / name).string())) << screen.dump();
-    EXPECT_EQ(screen.cell(22, 1).foreground, defaultColour)
+    EXPECT_EQ(wrappedLine(screen, error + 1), "Edits kept in " + (file.directory() / name).string()) << screen.dump();
+    EXPECT_EQ(screen.cell(error + 1, 1).foreground, defaultColour)
         << "what follows the screen is in the console's own colours";
-    EXPECT_TRUE(textAt(screen, 23, 1, "hexpage: '" + file.path().string() + "': ")) << screen.dump();
+    EXPECT_TRUE(
+        wrappedLine(screen, lineAfter(screen, error + 1)).starts_with("hexpage: \"" + file.path().string() + "\": "))
+        << screen.dump();
 }
 
 // What a console program ended by a control event exits with, STATUS_CONTROL_C_EXIT,
@@ -398,9 +402,8 @@ TEST(WindowsProgram, LinesAfterTheScreenScrollTheSmallestWindow) {
     bool errorShown = false, keptShown = false;
     for (int line = 1; line <= screen.rows(); ++line) {
         errorShown = errorShown || screen.line(line).find("Error while writing to file") != std::string::npos;
-        // A long path wraps at the window's edge onto the next line.
-        const std::string joined = screen.line(line) + (line < screen.rows() ? screen.line(line + 1) : "");
-        keptShown = keptShown || joined.starts_with(kept);
+        // A long path wraps at the window's edge onto the next lines.
+        keptShown = keptShown || wrappedLine(screen, line).starts_with(kept);
     }
     EXPECT_TRUE(errorShown && keptShown) << screen.dump();
     EXPECT_EQ(contentsOf(file.directory() / name), withByte(original, 1, 0x4f));
@@ -415,6 +418,47 @@ void sendInPieces(TerminalSession& screen, const std::string& key, int count) {
         for (int i = sent; i < count && i < sent + keysAPiece; ++i) piece += key;
         screen.send(piece);
     }
+}
+
+// The page the status line names, counted from 1; 0 when it names none.
+int pageShown(const TerminalSession& screen) {
+    int page = 0;
+    return std::sscanf(statusLine(screen).c_str(), "Page: %d", &page) == 1 ? page : 0;
+}
+
+// Every cell of the grid shows the byte of that page (from 1) of bytes, or 00 past them.
+testing::AssertionResult pageHolds(const TerminalSession& screen, std::string_view bytes, int page) {
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 16; ++column) {
+            const std::size_t offset = static_cast<std::size_t>((page - 1) * 128 + row * 16 + column);
+            char hex[3] = "00";
+            if (offset < bytes.size())
+                std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(bytes[offset]));
+            if (testing::AssertionResult shown = cellShows(screen, row, column, hex); !shown) {
+                return shown << " (page " << page << ")";
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// Wine's terminal layer now and then cuts a key's sequence between two of its reads, and
+// the key is lost (30,000 Rights once came as 29,978, and a stray [ and C): after a burst,
+// the test counts the keys that arrived from the screen, and checks that the screen is
+// the one they lead to. Whether every key before them was read, x and e tell: the prompt
+// of the e shows once they are (the x takes up an Esc that Wine may hold back from a cut).
+void readEveryKey(TerminalSession& screen, std::source_location caller = std::source_location::current()) {
+    screen.send("x");
+    screen.send("e");
+    requireScreen(
+        screen, [&] { return textAt(screen, 21, 3, "Value: "); }, "every key of the burst is read", caller, 600s);
+}
+
+// Leaves the prompt readEveryKey opened, with nothing stored.
+void leavePrompt(TerminalSession& screen, std::source_location caller = std::source_location::current()) {
+    screen.send("\x04");
+    requireScreen(
+        screen, [&] { return turnDone(screen); }, "the prompt is left", caller, wineTurn);
 }
 
 // How fast bursts of keys reach their last screen under Wine: printed, for the README,
@@ -432,34 +476,46 @@ TEST(WindowsProgram, BurstsOfKeysReachTheirLastScreen) {
     using Clock = std::chrono::steady_clock;
     const auto pagesStart = Clock::now();
     sendInPieces(screen, pageUp, pageTurns);
-    const std::string lastPage = "Page: " + std::to_string(pageTurns + 1);
-    ASSERT_SCREEN_WITHIN(screen, 600s,
-                         allOf(textAt(screen, 19, 3, lastPage), highlightAt(screen, 0, 0), turnDone(screen)));
+    readEveryKey(screen);
     const double pagesSeconds = std::chrono::duration<double>(Clock::now() - pagesStart).count();
+    const int pagesArrived = pageShown(screen) - 1;
+    EXPECT_TRUE(pagesArrived > 0 && pagesArrived <= pageTurns) << pagesArrived << " page turns arrived";
+    EXPECT_TRUE(allOf(pageHolds(screen, original, pagesArrived + 1), highlightAt(screen, 0, 0))) << screen.dump();
+    leavePrompt(screen);
 
-    // The one page key at the end tells the burst's last screen from those before it.
+    // The arrows leave the cursor in the first row, wherever those that arrived took it;
+    // the page key after them, if it arrived, takes it to the next page's first cell.
+    const int pageBefore = pageShown(screen);
     const auto arrowsStart = Clock::now();
     sendInPieces(screen, right + left, arrowPairs);
     screen.send(pageUp);
-    const std::string afterArrows = "Page: " + std::to_string(pageTurns + 2);
-    ASSERT_SCREEN_WITHIN(screen, 600s,
-                         allOf(textAt(screen, 19, 3, afterArrows), highlightAt(screen, 0, 0), turnDone(screen)));
+    readEveryKey(screen);
     const double arrowsSeconds = std::chrono::duration<double>(Clock::now() - arrowsStart).count();
+    const int page = pageShown(screen);
+    EXPECT_TRUE(page == pageBefore || page == pageBefore + 1) << screen.dump();
+    const auto highlighted = highlightedCells(screen);
+    EXPECT_TRUE(highlighted.size() == 1 && highlighted.front().first == 0) << screen.dump();
+    if (page == pageBefore + 1) {
+        EXPECT_TRUE(highlightAt(screen, 0, 0));
+    }
+    EXPECT_TRUE(pageHolds(screen, original, page));
+    leavePrompt(screen);
 
-    // One page turn at a time, each waited for: what a person paging through sees.
+    // One page turn at a time, each waited for: what a person paging through sees. A key
+    // sent alone, into an empty queue, is read whole.
     constexpr int singleTurns = 20;
     const auto singleStart = Clock::now();
     for (int turn = 1; turn <= singleTurns; ++turn) {
         screen.send(pageDown);
-        const std::string page = "Page: " + std::to_string(pageTurns + 2 - turn);
-        ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(textAt(screen, 19, 3, page), turnDone(screen)));
+        const std::string shown = "Page: " + std::to_string(page - turn);
+        ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(textAt(screen, 19, 3, shown), turnDone(screen)));
     }
     const double singleSeconds = std::chrono::duration<double>(Clock::now() - singleStart).count();
 
     std::printf(
-        "Under Wine: a burst of %d page turns in %.2f s (%.0f keys/s); of %d arrows and a page turn in "
+        "Under Wine: a burst of %d page turns (%d arrived) in %.2f s (%.0f keys/s); of %d arrows and a page turn in "
         "%.2f s (%.0f keys/s); %d page turns one at a time, %.1f ms each\n",
-        pageTurns, pagesSeconds, pageTurns / pagesSeconds, 2 * arrowPairs, arrowsSeconds,
+        pageTurns, pagesArrived, pagesSeconds, pageTurns / pagesSeconds, 2 * arrowPairs, arrowsSeconds,
         (2 * arrowPairs + 1) / arrowsSeconds, singleTurns, 1000 * singleSeconds / singleTurns);
     ASSERT_EQ(kill(screen.pid(), SIGTERM), 0);
     EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 128 + SIGTERM));

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -53,6 +54,42 @@ inline SessionOptions underWine(const std::string& path) {
 }
 
 inline SessionOptions underWine(const TempFile& file) { return underWine(file.path().string()); }
+
+// A path as a Windows user names the same file under Wine, whose drive Z: is the root.
+inline std::string windowsPath(const std::filesystem::path& path) {
+    std::string name = "Z:" + path.string();
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return name;
+}
+
+// The text of a screen line and of the lines it ran on to, where it filled the line and
+// Wine's console wrapped it: a message read whole however long the paths in it are.
+inline std::string wrappedLine(const TerminalSession& screen, int line) {
+    std::string text;
+    for (; line <= screen.rows(); ++line) {
+        const std::string part = screen.text(line, 1, screen.columns());
+        text += part;
+        if (part.back() == ' ') break;
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// The line where the message written at the input line after the screen stands: the
+// input line, or one above it once the lines after it have scrolled the window. 0 when
+// it is not on the screen.
+inline int messageLine(const TerminalSession& screen, std::string_view message) {
+    for (int line = screen.rows(); line >= 1; --line) {
+        if (screen.text(line, 3, static_cast<int>(message.size())) == message) return line;
+    }
+    return 0;
+}
+
+// The screen line below a message that starts on line and may have wrapped.
+inline int lineAfter(const TerminalSession& screen, int line) {
+    while (line < screen.rows() && screen.text(line, screen.columns(), 1) != " ") ++line;
+    return line + 1;
+}
 
 // e, the prompt, the token and Enter, and the end of the turn.
 inline void enterValueUnderWine(TerminalSession& screen, std::string_view token,

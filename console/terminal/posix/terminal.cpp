@@ -35,3 +35,6 @@ void terminalRestore(Terminal& terminal) {
     terminal.backend.pacing.answers = Answers::none;
     handModesBack();
 }
+
+// A terminal outlives the program, and shows what it wrote.
+void waitBeforeWindowCloses() {}

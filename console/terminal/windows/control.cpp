@@ -35,6 +35,9 @@ constexpr int cancelTries = 100;
 constexpr DWORD cancelPauseMilliseconds = 10;
 
 std::atomic<int> caughtSignal{0};
+// Every event caught, counted, and whether one of them closes the window.
+std::atomic<int> eventsCaught{0};
+std::atomic<bool> closing{false};
 
 // The main thread, and whether it is in a read the handler may cancel.
 HANDLE mainThread = nullptr;
@@ -44,6 +47,8 @@ BOOL WINAPI onControlEvent(DWORD event) {
     const ControlDecision decision = decideControlEvent(event);
     if (decision.signal == 0) return FALSE;
     caughtSignal.store(decision.signal);
+    if (decision.holdsProcess) closing.store(true);
+    eventsCaught.fetch_add(1);
     // A focus record: the reads pass over every record that is not a key, and look at
     // the ending first.
     INPUT_RECORD wake{};
@@ -73,6 +78,10 @@ void catchControlEvents() {
 }
 
 bool endingRequested() { return caughtSignal.load() != 0; }
+
+int controlEventsCaught() { return eventsCaught.load(); }
+
+bool windowClosing() { return closing.load(); }
 
 bool readCancellably(HANDLE file, unsigned char* bytes, DWORD capacity, DWORD& count) {
     inCancellableRead.store(true);

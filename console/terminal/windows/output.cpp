@@ -265,7 +265,10 @@ void terminalFlush(Terminal& terminal) { sendFrame(terminal, ColorsAfter::asLeft
 void sendToTerminal(std::string_view bytes) {
     if (bytes.empty()) return;
     if (drawsOnConsole()) {
+        // What does not fit the window is cut at its edge: the view does not follow it.
+        const int left = viewLeft(consoleOutput());
         writeConsoleText(bytes);
+        keepViewLeft(consoleOutput(), left);
         return;
     }
     const HANDLE standardOutput = GetStdHandle(STD_OUTPUT_HANDLE);

@@ -27,7 +27,7 @@
 #include "console/terminal/windows/windows.h"
 
 #include <iterator>
-#include <string>
+#include <vector>
 
 namespace {
 
@@ -48,8 +48,9 @@ struct QueuedEvents {
 };
 QueuedEvents queued;
 
-// The key stream of the last key event and how much of it is taken.
-std::string eventKeys;
+// The keys of the last key event and how many of them are taken.
+KeyEventReader keyEvents;
+std::vector<KeyBytes> eventKeys;
 std::size_t eventKeyIndex = 0;
 
 void rememberSize(BackendScreen& backend, TerminalSize size) {
@@ -91,12 +92,7 @@ KeyRead readKey(Terminal& terminal, KeyBytes& key) {
         // An ending that came behind a queue of keys acts before the next of them.
         if (endingRequested()) return KeyRead::ended;
         if (eventKeyIndex < eventKeys.size()) {
-            const auto first = static_cast<unsigned char>(eventKeys[eventKeyIndex++]);
-            key = {{first, 0}, 1};
-            if ((first == extendedKeyPrefix || first == functionKeyPrefix) && eventKeyIndex < eventKeys.size()) {
-                key.bytes[1] = static_cast<unsigned char>(eventKeys[eventKeyIndex++]);
-                key.count = 2;
-            }
+            key = eventKeys[eventKeyIndex++];
             return KeyRead::key;
         }
         if (queued.next == queued.count) {
@@ -109,8 +105,8 @@ KeyRead readKey(Terminal& terminal, KeyBytes& key) {
         }
         if (record.EventType != KEY_EVENT) continue;
         const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
-        eventKeys = keyStreamOf({event.bKeyDown != 0, event.wRepeatCount, event.wVirtualKeyCode,
-                                 static_cast<char16_t>(event.uChar.UnicodeChar), event.dwControlKeyState});
+        eventKeys = keysOf(keyEvents, {event.bKeyDown != 0, event.wRepeatCount, event.wVirtualKeyCode,
+                                       static_cast<char16_t>(event.uChar.UnicodeChar), event.dwControlKeyState});
         eventKeyIndex = 0;
     }
 }

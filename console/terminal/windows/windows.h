@@ -1,8 +1,9 @@
 // What the Windows backend's files share. Each keeps its own state and offers these to
 // the others: the console (console.cpp) depends on nothing, the control events
-// (control.cpp) on the console, and the reads, the output and the start and end
-// (reads.cpp, output.cpp, terminal.cpp) on either. Nothing outside the Windows backend
-// includes this.
+// (control.cpp) on the console, and the reads, the output, standard error, the start and
+// end and the wait before a window closes (reads.cpp, output.cpp, errorOutput.cpp,
+// terminal.cpp, closingWindow.cpp) on either. Nothing outside the Windows backend includes
+// this.
 #pragma once
 
 #include "console/terminal/frameSequences.h"
@@ -49,6 +50,12 @@ void catchControlEvents();
 // True once a control event has asked the program to end. A look in memory.
 bool endingRequested();
 
+// How many control events have come, so that a wait can tell a new one; and whether one
+// of them closes the window (close, logoff, shutdown), which the system ends the process
+// with shortly.
+int controlEventsCaught();
+bool windowClosing();
+
 // ReadFile on a file or pipe that cannot be waited on, given up when a control event asks
 // the program to end, before the read or during it; false then, and when the read fails.
 bool readCancellably(HANDLE file, unsigned char* bytes, DWORD capacity, DWORD& count);
@@ -63,3 +70,13 @@ void sendFrame(Terminal& terminal, ColorsAfter colorsAfter);
 
 // The window's size as the screen is first drawn for it; a read tells a change from it.
 void rememberDrawnSize(Terminal& terminal);
+
+// ---- The window -------------------------------------------------------------------------
+
+// Where the window's view of a buffer wider than it starts, across, on the console screen
+// is a handle to; 0 where it cannot be learned.
+int viewLeft(HANDLE screen);
+
+// Puts the view back to start at left across, where the console moved it to follow a
+// cursor that text took past the window's right edge: that hides the start of every line.
+void keepViewLeft(HANDLE screen, int left);

@@ -99,4 +99,18 @@ TEST(LongPathForm, OnlyPathsTooLongForTheUsualFormChange) {
     }
 }
 
+// Windows reads CON.bin, aux.txt and the like in any folder as the device; its full-path
+// query says so, and only a path not written as a device path is taken for a file's.
+TEST(DeviceNames, APathReadAsADeviceIsToldFromOneWrittenAsADevicePath) {
+    const struct {
+        std::u16string given, full;
+        bool device;
+    } cases[] = {
+        {u"CON.bin", u"\\\\.\\CON", true},           {u"C:\\data\\aux.txt", u"\\\\.\\aux", true},
+        {u"\\\\.\\COM1", u"\\\\.\\COM1", false},     {u"\\\\?\\C:\\data\\con.bin", u"\\\\?\\C:\\data\\con.bin", false},
+        {u"conx.bin", u"C:\\data\\conx.bin", false},
+    };
+    for (const auto& row : cases) EXPECT_EQ(namesDevice(row.given, row.full), row.device) << utf8FromUtf16(row.given);
+}
+
 } // namespace

@@ -1,10 +1,11 @@
 // The Windows backend's way out: the cells that changed since the last frame, written
 // through the console's own cell calls, which every Windows console understands, old or
 // new, whether or not it has a virtual-terminal mode: the rectangle that holds them in one
-// write, a character the console must place itself (a wide one, one beyond the UTF-16
-// that a cell holds) by a call of its own, then the cursor. Nothing is parsed: the frame
-// goes from the screen model to the console's cells. Text sent where there is no screen
-// goes as the characters its UTF-8 spells.
+// write, then each line that holds a character the console must place itself (a wide one,
+// one beyond the UTF-16 that a cell holds) as text, which the console lays out by its own
+// idea of how wide each character is (see consoleCells), then the cursor. Nothing is
+// parsed: the frame goes from the screen model to the console's cells. Text sent where
+// there is no screen goes as the characters its UTF-8 spells.
 //
 // The screen stands on the console's window, wherever that stands in its buffer. The
 // person may scroll the window back through the buffer, and the buffer may scroll or
@@ -14,6 +15,7 @@
 
 #include "console/terminal/terminal.h"
 
+#include "console/terminal/consoleCells.h"
 #include "console/terminal/frameSequences.h"
 #include "console/terminal/windows/windows.h"
 
@@ -58,24 +60,6 @@ WORD attributesOf(CellColors colors) {
     const WORD own = consoleOwnAttributes();
     if (colors == ownColors || colors > consoleColorBits) return own;
     return static_cast<WORD>((own & ~consoleColorAttributes) | colors);
-}
-
-std::string utf8Of(std::uint32_t glyph) {
-    std::string bytes;
-    for (int i = 0; i < glyphLength(glyph); ++i) bytes += static_cast<char>((glyph >> (8 * i)) & 0xff);
-    return bytes;
-}
-
-// The UTF-16 character a cell holds for glyph, or 0 when the console must place the glyph
-// itself: a wide one, one outside the basic plane, bytes that spell no character.
-WCHAR cellCharacter(std::uint32_t glyph) {
-    if (glyph < 0x80) return static_cast<WCHAR>(glyph);
-    if (glyphWidth(glyph) != 1) return 0;
-    const std::string bytes = utf8Of(glyph);
-    WCHAR wide[2] = {};
-    const int length =
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), wide, 2);
-    return length == 1 ? wide[0] : 0;
 }
 
 bool hasMoved(const BackendScreen& place, const CONSOLE_SCREEN_BUFFER_INFO& info) {
@@ -127,94 +111,71 @@ void scrollSent(ScreenModel& sent, int count) {
     for (auto line = sent.rows.end() - shift; line != sent.rows.end(); ++line) *line = {{}, unknownCell};
 }
 
-struct CellBlock {
-    int top = 0;
-    int left = 0;
-    int bottom = -1;
-    int right = -1;
-};
-
-// The cells that differ, as the rectangle that holds them all; a wide character and its
-// right half go together.
-CellBlock changedCells(const ScreenModel& drawn, const ScreenModel& sent, int columns, int lines) {
-    CellBlock changed;
-    bool any = false;
-    for (int line = 0; line < lines; ++line) {
-        const ScreenLine& drawnLine = drawn.rows[static_cast<std::size_t>(line)];
-        const ScreenLine& sentLine = sent.rows[static_cast<std::size_t>(line)];
-        const int extent =
-            drawnLine.fill == sentLine.fill
-                ? std::min(static_cast<int>(std::max(drawnLine.cells.size(), sentLine.cells.size())), columns)
-                : columns;
-        for (int column = 0; column < extent; ++column) {
-            if (cellAt(drawnLine, column) == cellAt(sentLine, column)) continue;
-            const int first = cellAt(drawnLine, column).glyph == continuationGlyph ? std::max(column - 1, 0) : column;
-            const int last =
-                column + 1 < columns && cellAt(drawnLine, column + 1).glyph == continuationGlyph ? column + 1 : column;
-            changed.top = any ? std::min(changed.top, line) : line;
-            changed.bottom = line;
-            changed.left = any ? std::min(changed.left, first) : first;
-            changed.right = any ? std::max(changed.right, last) : last;
-            any = true;
-        }
-    }
-    return changed;
-}
-
-bool known(ScreenCell cell) { return cell.glyph != unknownGlyph && cell.colors != erasedColors; }
-
-// The rectangle's cells as drawn, in one write; a cell the model does not know keeps what
-// the console has, read in one call first. Characters the console must place itself go
-// after, each by a call of its own.
-void writeCells(const ScreenModel& drawn, const CellBlock& changed, const CONSOLE_SCREEN_BUFFER_INFO& info) {
+// The rectangle's cells as drawn, in one write. Where the model does not know a cell, and
+// on a line the console lays out itself, which is given to it as text afterwards or stands
+// as it was, the console keeps what it has, read in one call first.
+void writeCells(const ScreenModel& drawn, const ScreenModel& sent, const CellBlock& changed, int columns,
+                const CONSOLE_SCREEN_BUFFER_INFO& info) {
     const int width = changed.right - changed.left + 1;
     const int height = changed.bottom - changed.top + 1;
     std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::vector<bool> kept(cells.size(), false);
     const COORD size{static_cast<SHORT>(width), static_cast<SHORT>(height)};
     const COORD topLeft = onWindow(info, changed.left, changed.top);
     const COORD bottomRight = onWindow(info, changed.right, changed.bottom);
     SMALL_RECT area{topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y};
-    bool allKnown = true;
-    struct Placed {
-        int column;
-        int line;
-        ScreenCell cell;
-    };
-    std::vector<Placed> placedByTheConsole;
+    bool anyKept = false;
     for (int line = changed.top; line <= changed.bottom; ++line) {
         const ScreenLine& drawnLine = drawn.rows[static_cast<std::size_t>(line)];
+        const bool laidOut = laidOutByTheConsole(drawnLine, sent.rows[static_cast<std::size_t>(line)], columns);
         for (int column = changed.left; column <= changed.right; ++column) {
             const ScreenCell cell = cellAt(drawnLine, column);
-            allKnown = allKnown && known(cell);
-            CHAR_INFO& out = cells[static_cast<std::size_t>((line - changed.top) * width + column - changed.left)];
+            const auto at = static_cast<std::size_t>((line - changed.top) * width + column - changed.left);
+            CHAR_INFO& out = cells[at];
             out.Attributes = attributesOf(cell.colors);
             out.Char.UnicodeChar = L' ';
-            if (cell.glyph == continuationGlyph || !known(cell)) continue;
-            const WCHAR character = cellCharacter(cell.glyph);
-            if (character != 0) {
-                out.Char.UnicodeChar = character;
-            } else {
-                placedByTheConsole.push_back({column, line, cell});
-            }
+            kept[at] = laidOut || !knownCell(cell);
+            anyKept = anyKept || kept[at];
+            if (cell.glyph != continuationGlyph && !kept[at]) out.Char.UnicodeChar = cellCharacter(cell.glyph);
         }
     }
-    if (!allKnown) {
+    if (anyKept) {
         std::vector<CHAR_INFO> shown(cells.size());
         SMALL_RECT readArea = area;
         ReadConsoleOutputW(consoleOutput(), shown.data(), size, COORD{0, 0}, &readArea);
-        for (int line = changed.top; line <= changed.bottom; ++line) {
-            for (int column = changed.left; column <= changed.right; ++column) {
-                const auto at = static_cast<std::size_t>((line - changed.top) * width + column - changed.left);
-                if (!known(cellAt(drawn.rows[static_cast<std::size_t>(line)], column))) cells[at] = shown[at];
-            }
+        for (std::size_t at = 0; at < cells.size(); ++at) {
+            if (kept[at]) cells[at] = shown[at];
         }
     }
     WriteConsoleOutputW(consoleOutput(), cells.data(), size, COORD{0, 0}, &area);
-    for (const Placed& placed : placedByTheConsole) {
-        SetConsoleCursorPosition(consoleOutput(), onWindow(info, placed.column, placed.line));
-        SetConsoleTextAttribute(consoleOutput(), attributesOf(placed.cell.colors));
-        writeConsoleText(utf8Of(placed.cell.glyph));
+}
+
+// Each line as text, the console placing every character; wrapping off meanwhile, so that
+// a console that gives the characters more cells than the model cuts the text at the
+// window's edge rather than carrying it onto the next line, or scrolling the buffer from
+// its last line.
+void writeTextLines(const std::vector<TextLine>& lines, const CONSOLE_SCREEN_BUFFER_INFO& info) {
+    if (lines.empty()) return;
+    DWORD modes = 0;
+    GetConsoleMode(consoleOutput(), &modes);
+    SetConsoleMode(consoleOutput(), modes & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT));
+    for (const TextLine& line : lines) {
+        if (line.blankEnd > line.blankColumn) {
+            const auto count = static_cast<DWORD>(line.blankEnd - line.blankColumn);
+            const COORD blankStart = onWindow(info, line.blankColumn, line.line);
+            DWORD done = 0;
+            FillConsoleOutputCharacterW(consoleOutput(), L' ', count, blankStart, &done);
+            FillConsoleOutputAttribute(consoleOutput(), attributesOf(line.blankColors), count, blankStart, &done);
+        }
+        SetConsoleCursorPosition(consoleOutput(), onWindow(info, line.column, line.line));
+        for (const TextRun& run : line.runs) {
+            SetConsoleTextAttribute(consoleOutput(), attributesOf(run.colors));
+            const std::wstring text(run.text.begin(), run.text.end());
+            DWORD written = 0;
+            WriteConsoleW(consoleOutput(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        }
     }
+    SetConsoleMode(consoleOutput(), modes);
 }
 
 } // namespace
@@ -245,7 +206,10 @@ void sendFrame(Terminal& terminal, ColorsAfter colorsAfter) {
     const int columns = std::min(drawn.columns, static_cast<int>(info.srWindow.Right - info.srWindow.Left + 1));
     const int lines = std::min(drawn.lines, static_cast<int>(info.srWindow.Bottom - info.srWindow.Top + 1));
     const CellBlock changed = changedCells(drawn, sent, columns, lines);
-    if (changed.bottom >= changed.top) writeCells(drawn, changed, info);
+    if (changed.bottom >= changed.top) {
+        writeCells(drawn, sent, changed, columns, info);
+        writeTextLines(textLines(drawn, sent, changed, columns), info);
+    }
     if (drawn.line >= 0) SetConsoleCursorPosition(consoleOutput(), onWindow(info, drawn.column, drawn.line));
     if (colorsAfter == ColorsAfter::inForce) SetConsoleTextAttribute(consoleOutput(), attributesOf(drawn.colors));
 

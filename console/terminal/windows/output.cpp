@@ -1,9 +1,9 @@
 // The Windows backend's way out: the cells that changed since the last frame, written
 // through the console's own cell calls, which every Windows console understands, old or
 // new, whether or not it has a virtual-terminal mode: the rectangle that holds them in one
-// write, then each line that holds a character the console must place itself (a wide one,
-// one beyond the UTF-16 that a cell holds) as text, which the console lays out by its own
-// idea of how wide each character is (see consoleCells), then the cursor. Nothing is
+// write, but for a line that holds a character the console must place itself (a wide one,
+// one beyond the UTF-16 that a cell holds), which goes as text, laid out by the console's
+// own idea of how wide each character is (see consoleCells); then the cursor. Nothing is
 // parsed: the frame goes from the screen model to the console's cells. Text sent where
 // there is no screen goes as the characters its UTF-8 spells.
 //
@@ -111,71 +111,104 @@ void scrollSent(ScreenModel& sent, int count) {
     for (auto line = sent.rows.end() - shift; line != sent.rows.end(); ++line) *line = {{}, unknownCell};
 }
 
-// The rectangle's cells as drawn, in one write. Where the model does not know a cell, and
-// on a line the console lays out itself, which is given to it as text afterwards or stands
-// as it was, the console keeps what it has, read in one call first.
-void writeCells(const ScreenModel& drawn, const ScreenModel& sent, const CellBlock& changed, int columns,
-                const CONSOLE_SCREEN_BUFFER_INFO& info) {
-    const int width = changed.right - changed.left + 1;
-    const int height = changed.bottom - changed.top + 1;
+// The cells of a block of lines as drawn, in one write; a cell the model does not know
+// keeps what the console has, read in one call first.
+void writeCells(const ScreenModel& drawn, const CellBlock& block, const CONSOLE_SCREEN_BUFFER_INFO& info) {
+    const int width = block.right - block.left + 1;
+    const int height = block.bottom - block.top + 1;
     std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    std::vector<bool> kept(cells.size(), false);
     const COORD size{static_cast<SHORT>(width), static_cast<SHORT>(height)};
-    const COORD topLeft = onWindow(info, changed.left, changed.top);
-    const COORD bottomRight = onWindow(info, changed.right, changed.bottom);
+    const COORD topLeft = onWindow(info, block.left, block.top);
+    const COORD bottomRight = onWindow(info, block.right, block.bottom);
     SMALL_RECT area{topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y};
-    bool anyKept = false;
-    for (int line = changed.top; line <= changed.bottom; ++line) {
+    bool allKnown = true;
+    for (int line = block.top; line <= block.bottom; ++line) {
         const ScreenLine& drawnLine = drawn.rows[static_cast<std::size_t>(line)];
-        const bool laidOut = laidOutByTheConsole(drawnLine, sent.rows[static_cast<std::size_t>(line)], columns);
-        for (int column = changed.left; column <= changed.right; ++column) {
+        for (int column = block.left; column <= block.right; ++column) {
             const ScreenCell cell = cellAt(drawnLine, column);
-            const auto at = static_cast<std::size_t>((line - changed.top) * width + column - changed.left);
-            CHAR_INFO& out = cells[at];
+            allKnown = allKnown && knownCell(cell);
+            CHAR_INFO& out = cells[static_cast<std::size_t>((line - block.top) * width + column - block.left)];
             out.Attributes = attributesOf(cell.colors);
-            out.Char.UnicodeChar = L' ';
-            kept[at] = laidOut || !knownCell(cell);
-            anyKept = anyKept || kept[at];
-            if (cell.glyph != continuationGlyph && !kept[at]) out.Char.UnicodeChar = cellCharacter(cell.glyph);
+            out.Char.UnicodeChar =
+                cell.glyph == continuationGlyph || !knownCell(cell) ? L' ' : cellCharacter(cell.glyph);
         }
     }
-    if (anyKept) {
+    if (!allKnown) {
         std::vector<CHAR_INFO> shown(cells.size());
         SMALL_RECT readArea = area;
         ReadConsoleOutputW(consoleOutput(), shown.data(), size, COORD{0, 0}, &readArea);
-        for (std::size_t at = 0; at < cells.size(); ++at) {
-            if (kept[at]) cells[at] = shown[at];
+        for (int line = block.top; line <= block.bottom; ++line) {
+            for (int column = block.left; column <= block.right; ++column) {
+                const auto at = static_cast<std::size_t>((line - block.top) * width + column - block.left);
+                if (!knownCell(cellAt(drawn.rows[static_cast<std::size_t>(line)], column))) cells[at] = shown[at];
+            }
         }
     }
     WriteConsoleOutputW(consoleOutput(), cells.data(), size, COORD{0, 0}, &area);
 }
 
-// Each line as text, the console placing every character; wrapping off meanwhile, so that
-// a console that gives the characters more cells than the model cuts the text at the
-// window's edge rather than carrying it onto the next line, or scrolling the buffer from
-// its last line.
-void writeTextLines(const std::vector<TextLine>& lines, const CONSOLE_SCREEN_BUFFER_INFO& info) {
-    if (lines.empty()) return;
-    DWORD modes = 0;
-    GetConsoleMode(consoleOutput(), &modes);
-    SetConsoleMode(consoleOutput(), modes & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT));
-    for (const TextLine& line : lines) {
-        if (line.blankEnd > line.blankColumn) {
-            const auto count = static_cast<DWORD>(line.blankEnd - line.blankColumn);
-            const COORD blankStart = onWindow(info, line.blankColumn, line.line);
-            DWORD done = 0;
-            FillConsoleOutputCharacterW(consoleOutput(), L' ', count, blankStart, &done);
-            FillConsoleOutputAttribute(consoleOutput(), attributesOf(line.blankColors), count, blankStart, &done);
-        }
-        SetConsoleCursorPosition(consoleOutput(), onWindow(info, line.column, line.line));
-        for (const TextRun& run : line.runs) {
-            SetConsoleTextAttribute(consoleOutput(), attributesOf(run.colors));
-            const std::wstring text(run.text.begin(), run.text.end());
-            DWORD written = 0;
-            WriteConsoleW(consoleOutput(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-        }
+// The line as text, the console placing every character.
+void writeTextLine(const TextLine& line, const CONSOLE_SCREEN_BUFFER_INFO& info) {
+    if (line.blankEnd > line.blankColumn) {
+        const auto count = static_cast<DWORD>(line.blankEnd - line.blankColumn);
+        const COORD blankStart = onWindow(info, line.blankColumn, line.line);
+        DWORD done = 0;
+        FillConsoleOutputCharacterW(consoleOutput(), L' ', count, blankStart, &done);
+        FillConsoleOutputAttribute(consoleOutput(), attributesOf(line.blankColors), count, blankStart, &done);
     }
-    SetConsoleMode(consoleOutput(), modes);
+    SetConsoleCursorPosition(consoleOutput(), onWindow(info, line.column, line.line));
+    for (const TextRun& run : line.runs) {
+        SetConsoleTextAttribute(consoleOutput(), attributesOf(run.colors));
+        const std::wstring text(run.text.begin(), run.text.end());
+        DWORD written = 0;
+        WriteConsoleW(consoleOutput(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    }
+}
+
+// Wrapping off for as long as it lives, when asked: text that a console gives more cells
+// than the model is then cut at the window's edge rather than carried onto the next line,
+// or scrolling the buffer from its last line.
+class WrapOff {
+public:
+    explicit WrapOff(bool wanted) {
+        if (!wanted || GetConsoleMode(consoleOutput(), &modes_) == 0) return;
+        active_ = SetConsoleMode(consoleOutput(), modes_ & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT)) != 0;
+    }
+    ~WrapOff() {
+        if (active_) SetConsoleMode(consoleOutput(), modes_);
+    }
+    WrapOff(const WrapOff&) = delete;
+    WrapOff& operator=(const WrapOff&) = delete;
+
+private:
+    DWORD modes_ = 0;
+    bool active_ = false;
+};
+
+// The changed block, top to bottom: each stretch of lines laid out cell by cell in one
+// write, each line the console lays out itself that changed as text, and one that did
+// not left alone. In that order, a console that shows its changes as they come (Wine's
+// on a terminal) shows a message that runs from one kind of line to the other in order.
+void writeChanged(const ScreenModel& drawn, const ScreenModel& sent, const CellBlock& changed, int columns,
+                  const CONSOLE_SCREEN_BUFFER_INFO& info) {
+    const std::vector<TextLine> text = textLines(drawn, sent, changed, columns);
+    const WrapOff wrapOff(!text.empty());
+    auto laidOut = [&](int line) {
+        const auto at = static_cast<std::size_t>(line);
+        return laidOutByTheConsole(drawn.rows[at], sent.rows[at], columns);
+    };
+    auto nextText = text.begin();
+    for (int line = changed.top; line <= changed.bottom;) {
+        if (laidOut(line)) {
+            if (nextText != text.end() && nextText->line == line) writeTextLine(*nextText++, info);
+            ++line;
+            continue;
+        }
+        int last = line;
+        while (last < changed.bottom && !laidOut(last + 1)) ++last;
+        writeCells(drawn, {line, changed.left, last, changed.right}, info);
+        line = last + 1;
+    }
 }
 
 } // namespace
@@ -206,10 +239,7 @@ void sendFrame(Terminal& terminal, ColorsAfter colorsAfter) {
     const int columns = std::min(drawn.columns, static_cast<int>(info.srWindow.Right - info.srWindow.Left + 1));
     const int lines = std::min(drawn.lines, static_cast<int>(info.srWindow.Bottom - info.srWindow.Top + 1));
     const CellBlock changed = changedCells(drawn, sent, columns, lines);
-    if (changed.bottom >= changed.top) {
-        writeCells(drawn, sent, changed, columns, info);
-        writeTextLines(textLines(drawn, sent, changed, columns), info);
-    }
+    if (changed.bottom >= changed.top) writeChanged(drawn, sent, changed, columns, info);
     if (drawn.line >= 0) SetConsoleCursorPosition(consoleOutput(), onWindow(info, drawn.column, drawn.line));
     if (colorsAfter == ColorsAfter::inForce) SetConsoleTextAttribute(consoleOutput(), attributesOf(drawn.colors));
 

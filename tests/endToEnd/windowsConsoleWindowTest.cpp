@@ -29,6 +29,7 @@ using hexpageScreen::contentsOf;
 using hexpageScreen::fileOf;
 using hexpageScreen::rescuesIn;
 using hexpageScreen::withByte;
+using wineSession::shownWhole;
 using wineSession::windowsPath;
 using wineSession::windowsProgram;
 
@@ -106,13 +107,6 @@ testing::AssertionResult waitsForAKey(const Screen& screen) {
     }
     return testing::AssertionFailure() << "the cursor's line: expected " << quoted(closingLine) << " with the cursor "
                                        << "behind it; actual " << quoted(screen.line(line)) << ", column " << column;
-}
-
-// The text of every line of the window, joined: a message found wherever it wraps.
-std::string allText(const Screen& screen) {
-    std::string text;
-    for (int line = 1; line <= screen.lines(); ++line) text += screen.text(line, 1, screen.columns());
-    return text;
 }
 
 // The one key that ends the wait: the program has then ended with its own status.
@@ -288,17 +282,16 @@ TEST(WindowsConsoleWindow, AFailedSaveKeepsTheEditsAndTheWindowWaitsToBeRead) {
     ASSERT_TRUE(window.waitFor(waitsForAKey, "the window waits for a key", turn));
 
     const Screen screen = window.screen();
-    EXPECT_TRUE(textAt(screen, 21, 3, "Error while writing to file")) << screen.dump();
+    // On the input line, or above it once the lines after it have scrolled the window.
+    EXPECT_TRUE(shownWhole(screen, screen.lines(), "  Error while writing to file")) << screen.dump();
     const std::vector<std::string> rescues = rescuesIn(file.directory());
     ASSERT_EQ(rescues.size(), 1u) << screen.dump();
     EXPECT_EQ(contentsOf(file.directory() / rescues.front()), withByte(original, 1, 0x4f));
-    // Lines that fill the window run on to the next, so a message is whole in the text of
-    // them all, however it wraps.
-    const std::string text = allText(screen);
-    const std::string kept = "Edits kept in \"" + windowsPath(file.directory() / rescues.front()) + "\"";
-    EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << screen.dump();
-    const std::string reason = "hexpage: \"" + windowsPath(file.path()) + "\": Is a directory";
-    EXPECT_NE(text.find(reason), std::string::npos) << reason << "\n" << screen.dump();
+    EXPECT_TRUE(
+        shownWhole(screen, screen.lines(), "Edits kept in \"" + windowsPath(file.directory() / rescues.front()) + "\""))
+        << screen.dump();
+    EXPECT_TRUE(shownWhole(screen, screen.lines(), "hexpage: \"" + windowsPath(file.path()) + "\": Is a directory"))
+        << screen.dump();
     closeTheWindow(window, 1);
 }
 
@@ -310,12 +303,18 @@ TEST(WindowsConsoleWindow, EveryMessageWaitsToBeRead) {
     const struct {
         const char* name;
         std::vector<std::string> arguments;
-        std::vector<std::string> lines; // what the last lines before the closing line hold
+        std::vector<std::string> lines; // the last before the closing line, each wrapped as long as it is
         long long status;
     } cases[] = {
-        {"no file named", {}, {"No input file specified", "hexpage --help"}, 2},
-        {"a device's name", {"CON.bin"}, {"Invalid input file", "The name of a device, not of a file"}, 1},
-        {"a folder", {windowsPath(folder.directory())}, {"Invalid input file", "Is a directory"}, 1},
+        {"no file named", {}, {"No input file specified", "Try 'hexpage --help'."}, 2},
+        {"a device's name",
+         {"CON.bin"},
+         {"Invalid input file", "hexpage: \"CON.bin\": The name of a device, not of a file"},
+         1},
+        {"a folder",
+         {windowsPath(folder.directory())},
+         {"Invalid input file", "hexpage: \"" + windowsPath(folder.directory()) + "\": Is a directory"},
+         1},
         {"help", {"/?"}, {"Manual: MANUAL.txt and README.txt, in the folder hexpage.exe came in."}, 0},
     };
     for (const auto& row : cases) {
@@ -325,10 +324,13 @@ TEST(WindowsConsoleWindow, EveryMessageWaitsToBeRead) {
         Session window(commandLine);
         ASSERT_TRUE(window.waitFor(waitsForAKey, "the window waits for a key", wineSession::wineStart));
         const Screen screen = window.screen();
-        const int closing = screen.cursor().second;
-        for (std::size_t i = 0; i < row.lines.size(); ++i) {
-            const int line = closing - static_cast<int>(row.lines.size() - i);
-            EXPECT_NE(screen.line(line).find(row.lines[i]), std::string::npos) << row.lines[i] << "\n" << screen.dump();
+        // Up from the closing line, each message (ASCII) on as many lines as it fills.
+        int line = screen.cursor().second;
+        for (auto message = row.lines.rbegin(); message != row.lines.rend(); ++message) {
+            line -= (static_cast<int>(message->size()) + screen.columns() - 1) / screen.columns();
+            EXPECT_TRUE(wineSession::standsFrom(screen, screen.lines(), line, *message))
+                << *message << " from line " << line << "\n"
+                << screen.dump();
         }
         closeTheWindow(window, row.status);
     }

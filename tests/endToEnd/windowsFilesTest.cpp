@@ -50,23 +50,6 @@ testing::AssertionResult ownerAlone(const fs::path& path) {
                                        << static_cast<unsigned>(fs::status(path).permissions());
 }
 
-// The text the program wrote, without the sequences Wine's console sends around every
-// character and the line ends it puts where a long line wraps.
-std::string textWritten(const TerminalSession& screen) {
-    constexpr char escape = '\x1b';
-    const std::string& output = screen.output();
-    std::string text;
-    for (std::size_t i = 0; i < output.size(); ++i) {
-        if (output[i] == escape && i + 1 < output.size() && output[i + 1] == '[') {
-            i += 2;
-            while (i < output.size() && (output[i] < '@' || output[i] > '~')) ++i;
-        } else if (output[i] != '\r' && output[i] != '\n') {
-            text += output[i];
-        }
-    }
-    return text;
-}
-
 // The one rescue file in directory, or an empty path.
 fs::path onlyRescueIn(const fs::path& directory) {
     const std::vector<std::string> rescues = rescuesIn(directory);
@@ -124,7 +107,7 @@ TEST(WindowsFiles, AnyNameOpensSavesAndKeepsItsRescueFile) {
         EXPECT_TRUE(holds(rescue, withByte(saved, 2, 0xa5)));
         EXPECT_TRUE(ownerAlone(rescue));
         const std::string message = "Edits kept in " + windowsPath(rescue);
-        EXPECT_NE(textWritten(screen).find(message), std::string::npos) << message << '\n' << textWritten(screen);
+        EXPECT_TRUE(shownWhole(screen, screen.rows(), message)) << screen.dump();
     }
 }
 
@@ -166,7 +149,7 @@ TEST(WindowsFiles, AFailedSaveKeepsTheEditsInTheTemporaryFolder) {
     EXPECT_TRUE(rescue.filename().string().starts_with("f.bin.hexpage-rescue-")) << rescue.filename().string();
     EXPECT_TRUE(holds(rescue, withByte(original, 1, 0x4f)));
     EXPECT_TRUE(ownerAlone(rescue));
-    EXPECT_EQ(wrappedLine(screen, error + 1), "Edits kept in " + windowsPath(rescue)) << screen.dump();
+    EXPECT_TRUE(messageAt(screen, error + 1, "Edits kept in " + windowsPath(rescue))) << screen.dump();
 }
 
 // The terminal goes away with edits unsaved: the console's key read fails, and the edits
@@ -328,8 +311,10 @@ TEST(WindowsFiles, ASaveAnotherProgramRefusesSaysTheFileIsInUse) {
     const fs::path rescue = onlyRescueIn(file.directory());
     ASSERT_FALSE(rescue.empty()) << screen.dump();
     EXPECT_TRUE(holds(rescue, withByte(original, 1, 0x4f)));
-    const std::string reason = wrappedLine(screen, lineAfter(screen, error + 1));
-    EXPECT_EQ(reason, "hexpage: \"" + windowsPath(file.path()) + "\": In use by another program") << screen.dump();
+    const std::string kept = "Edits kept in " + windowsPath(rescue);
+    EXPECT_TRUE(messageAt(screen, error + 1, kept)) << screen.dump();
+    const std::string reason = "hexpage: \"" + windowsPath(file.path()) + "\": In use by another program";
+    EXPECT_TRUE(messageAt(screen, lineAfter(screen, error + 1, kept.size()), reason)) << screen.dump();
 }
 
 } // namespace

@@ -228,12 +228,12 @@ TEST(WindowsProgram, AFailedSaveKeepsTheEditsInARescueFile) {
     edited[1] = '\x4f';
     std::ifstream rescue(file.directory() / name, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rescue), {}), edited);
-    EXPECT_EQ(wrappedLine(screen, error + 1), "Edits kept in " + (file.directory() / name).string()) << screen.dump();
+    const std::string kept = "Edits kept in " + (file.directory() / name).string();
+    EXPECT_TRUE(messageAt(screen, error + 1, kept)) << screen.dump();
     EXPECT_EQ(screen.cell(error + 1, 1).foreground, defaultColour)
         << "what follows the screen is in the console's own colours";
-    EXPECT_TRUE(
-        wrappedLine(screen, lineAfter(screen, error + 1)).starts_with("hexpage: \"" + file.path().string() + "\": "))
-        << screen.dump();
+    const std::string reason = "hexpage: \"" + file.path().string() + "\": ";
+    EXPECT_EQ(textFrom(screen, lineAfter(screen, error + 1, kept.size()), reason.size()), reason) << screen.dump();
 }
 
 // What a console program ended by a control event exits with, STATUS_CONTROL_C_EXIT,
@@ -403,7 +403,7 @@ TEST(WindowsProgram, LinesAfterTheScreenScrollTheSmallestWindow) {
     for (int line = 1; line <= screen.rows(); ++line) {
         errorShown = errorShown || screen.line(line).find("Error while writing to file") != std::string::npos;
         // A long path wraps at the window's edge onto the next lines.
-        keptShown = keptShown || wrappedLine(screen, line).starts_with(kept);
+        keptShown = keptShown || messageAt(screen, line, kept);
     }
     EXPECT_TRUE(errorShown && keptShown) << screen.dump();
     EXPECT_EQ(contentsOf(file.directory() / name), withByte(original, 1, 0x4f));

@@ -62,17 +62,91 @@ inline std::string windowsPath(const std::filesystem::path& path) {
     return name;
 }
 
-// The text of a screen line and of the lines it ran on to, where it filled the line and
-// Wine's console wrapped it: a message read whole however long the paths in it are.
-inline std::string wrappedLine(const TerminalSession& screen, int line) {
+// The text of length cells from the first column of line on, running on to the next line
+// where they reach a line's end, as Wine's console wraps a long line: a message read whole,
+// however long the paths in it are, and no further than its known end, whatever follows
+// it. The messages read so are ASCII, a character a cell.
+inline std::string textFrom(const TerminalSession& screen, int line, std::size_t length) {
+    const auto columns = static_cast<std::size_t>(screen.columns());
     std::string text;
-    for (; line <= screen.rows(); ++line) {
-        const std::string part = screen.text(line, 1, screen.columns());
-        text += part;
-        if (part.back() == ' ') break;
+    for (std::size_t at = 0; at < length && line + static_cast<int>(at / columns) <= screen.rows(); at += columns) {
+        const auto part = static_cast<int>(std::min(columns, length - at));
+        text += screen.text(line + static_cast<int>(at / columns), 1, part);
     }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
+}
+
+// The line below a message of that length that starts on line, however it wrapped.
+inline int lineAfter(const TerminalSession& screen, int line, std::size_t length) {
+    const auto columns = static_cast<std::size_t>(screen.columns());
+    return line + static_cast<int>(std::max<std::size_t>((length + columns - 1) / columns, 1));
+}
+
+// The message, not empty, stands from the first column of line on, wrapped where it
+// reaches a line's end, and nothing follows it on its last line.
+inline testing::AssertionResult messageAt(const TerminalSession& screen, int line, std::string_view message) {
+    const std::string text = textFrom(screen, line, message.size());
+    if (text != message) {
+        return testing::AssertionFailure()
+               << "line " << line << " on: expected " << quoted(message) << ", actual " << quoted(text);
+    }
+    const auto columns = static_cast<std::size_t>(screen.columns());
+    const int last = line + static_cast<int>((message.size() - 1) / columns);
+    const int used = static_cast<int>((message.size() - 1) % columns) + 1;
+    const std::string rest = used < screen.columns() ? screen.text(last, used + 1, screen.columns() - used) : "";
+    if (rest.find_first_not_of(' ') != std::string::npos) {
+        return testing::AssertionFailure()
+               << "line " << last << ": " << quoted(message) << " followed by " << quoted(rest);
+    }
+    return testing::AssertionSuccess();
+}
+
+// Whether the message stands from the first column of line on as the console laid it
+// out: running on to the next line where it reaches a line's end, or where the rest of a
+// line is blank because a wide character did not fit there or the console gave its
+// characters fewer cells than the program counted on (Wine's console gives an East Asian
+// wide character one); and nothing follows it on its last line. For any screen read back
+// by lines and columns from 1, lines of them, whose cells hold their characters' UTF-8,
+// the right half of a wide one nothing.
+template <typename Screen>
+bool standsFrom(const Screen& screen, int lines, int line, std::string_view message) {
+    int column = 1;
+    auto restBlank = [&] {
+        const std::string rest = screen.text(line, column, screen.columns() - column + 1);
+        return rest.find_first_not_of(' ') == std::string::npos;
+    };
+    for (std::size_t at = 0; at < message.size();) {
+        std::size_t length = 1;
+        while (at + length < message.size() && (static_cast<unsigned char>(message[at + length]) & 0xc0) == 0x80) {
+            ++length;
+        }
+        if (column > screen.columns()) {
+            ++line;
+            column = 1;
+        }
+        if (line > lines) return false;
+        const std::string cell = screen.text(line, column, 1);
+        if (cell.empty() && column > 1) {
+            ++column;
+        } else if (cell == message.substr(at, length)) {
+            at += length;
+            ++column;
+        } else if (column > 1 && restBlank()) {
+            column = screen.columns() + 1;
+        } else {
+            return false;
+        }
+    }
+    return column > screen.columns() || restBlank();
+}
+
+// The message whole on the screen, from the first column of any of its lines.
+template <typename Screen>
+testing::AssertionResult shownWhole(const Screen& screen, int lines, std::string_view message) {
+    for (int line = 1; line <= lines; ++line) {
+        if (standsFrom(screen, lines, line, message)) return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << quoted(message) << " is not on the screen, whole";
 }
 
 // The line where the message written at the input line after the screen stands: the
@@ -83,12 +157,6 @@ inline int messageLine(const TerminalSession& screen, std::string_view message) 
         if (screen.text(line, 3, static_cast<int>(message.size())) == message) return line;
     }
     return 0;
-}
-
-// The screen line below a message that starts on line and may have wrapped.
-inline int lineAfter(const TerminalSession& screen, int line) {
-    while (line < screen.rows() && screen.text(line, screen.columns(), 1) != " ") ++line;
-    return line + 1;
 }
 
 // e, the prompt, the token and Enter, and the end of the turn.

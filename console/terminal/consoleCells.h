@@ -8,9 +8,9 @@
 // is never written cell by cell, which would leave a gap or an overlap in it: from its
 // first cell that changed, or its first such character where that comes earlier, to the
 // end of what the model knows of it, it goes as text, in runs of one colour, and the
-// console places every character. Where the console gives characters fewer cells than the model, the text ends
-// short of where the model's line ends: as many cells as it can fall short by are blanked
-// first, so that nothing stale is left behind it.
+// console places every character. Where the console gives characters fewer cells than the
+// model, the text ends short of where the model's line ends: as many cells as it can fall
+// short by are blanked first, so that nothing stale is left behind it.
 //
 // Pure and free of the system's headers, so it is tested on any system.
 #pragma once

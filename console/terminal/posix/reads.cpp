@@ -248,27 +248,28 @@ Watch watchTheTerminal(Terminal& terminal) {
 
 // Standard input when it is not the terminal: a file, a pipe, another terminal. No line is
 // edited here.
-Supplied readRedirectedInput(Terminal& terminal, LineEditor&, unsigned char* bytes, std::size_t capacity) {
+Supply readRedirectedInput(Terminal& terminal, LineEditor&, std::string& bytes) {
     // The first look of a prompt takes input at hand without a look at the terminal, and
     // without sending the screen first, so that keys typed ahead of a value from a file
     // stay queued for the key loop.
     pollfd request{STDIN_FILENO, POLLIN, 0};
     const Wait wait = promptWatch.looks++ == 0 ? waitFor(&request, 1, 0, Redraw::endsWait) : Wait::timedOut;
-    if (wait == Wait::ending) return {Supply::left, 0};
+    if (wait == Wait::ending) return Supply::left;
     if (wait == Wait::redraw) {
         forgetTheTerminal(terminal);
-        return {Supply::redraw, 0};
+        return Supply::redraw;
     }
     if (wait == Wait::timedOut) {
         const Watch watch = watchTheTerminal(terminal);
-        if (watch == Watch::left) return {Supply::left, 0};
-        if (watch == Watch::redraw) return {Supply::redraw, 0};
+        if (watch == Watch::left) return Supply::left;
+        if (watch == Watch::redraw) return Supply::redraw;
     }
+    bytes.resize(redirectedReadSize);
     for (;;) {
-        const ssize_t count = read(STDIN_FILENO, bytes, capacity);
+        const ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
         if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return {Supply::ended, 0};
-        return {Supply::bytes, static_cast<std::size_t>(count)};
+        bytes.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+        return count > 0 ? Supply::bytes : Supply::ended;
     }
 }
 
@@ -279,7 +280,9 @@ TokenRead readToken(Terminal& terminal, PromptInput& prompt, char* text, std::si
     enterTokenModes();
     prompt.line.keys = lineEditingKeys();
     const InputSupply supply = standardInputIsTheTerminal() ? readEditedLine : readRedirectedInput;
-    promptWatch = {};
+    // The watch goes on from one piece of a long token to the next, so that a token that
+    // never ends still lets the terminal leave the prompt.
+    if (!prompt.token.begun) promptWatch = {};
 
     const TokenRead read = scanToken(terminal, tokenInput, prompt, supply, text, capacity);
 

@@ -90,12 +90,13 @@ TEST(Editing, TokensLeftOnALineServeTheNextPromptsAndBlankLinesDoNotEndOne) {
 }
 
 // A value zero-padded to any length, as another tool may give it: leading zeros never
-// change it, whatever the token's length.
+// change it, whatever the token's length, and the line it was typed on is gone once it is
+// taken.
 const std::size_t longTokenLengths[] = {40, 62, 63, 100, 300, 4097, 5000};
 
 std::string zeroPadded(std::size_t length) { return std::string(length - 2, '0') + "7e"; }
 
-TEST(Editing, ALongTypedValueIsTakenWhole) {
+TEST(Editing, ALongTypedValueIsTakenWholeAndLeavesNothingOnTheInputLine) {
     const std::string original = fileOf(20);
     Hexpage run(original);
     TerminalSession& screen = run.session;
@@ -104,9 +105,11 @@ TEST(Editing, ALongTypedValueIsTakenWhole) {
         SCOPED_TRACE(std::to_string(length) + " characters");
         enterValue(screen, zeroPadded(length));
         EXPECT_TRUE(allOf(cellShows(screen, 0, column, "7E"), highlightAt(screen, 0, column)));
-        // Nothing of the token serves the next prompt.
+        EXPECT_EQ(screen.line(21), "") << "the echo is cleared whole";
+        // Nothing of the token serves the next prompt, or shows behind it.
         screen.send("e");
         ASSERT_SCREEN(screen, promptShown(screen));
+        EXPECT_EQ(screen.line(21), "  Value:");
         screen.send("5\r");
         ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, column, "05"), turnDone(screen)));
         screen.send(right);

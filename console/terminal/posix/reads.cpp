@@ -110,6 +110,28 @@ KeyRead redrawAsked(Terminal& terminal) {
     return KeyRead::redraw;
 }
 
+bool isSuspendKey(const KeyBytes& key) {
+    const unsigned char suspend = suspendKey();
+    return key.count == 1 && suspend != 0 && key.bytes[0] == suspend;
+}
+
+// The suspend key, read with the terminal's signal keys off, acts as the terminal's own
+// would with them on: the job stops, and what was typed after the key, which the terminal
+// would have left to the shell, is not acted on. The screen goes first, as drawn, and then
+// the terminal's own colours for whatever the shell writes meanwhile; the answer to a
+// question still out is taken, so that it does not reach the shell. Continued, the program
+// draws its screen again (SIGCONT asks for it).
+void suspend(Terminal& terminal) {
+    typed.start = typed.end;
+    ScreenModel& screen = terminal.screen;
+    const CellColors drawing = screen.colors;
+    selectColors(screen, ownColors);
+    flushLastFrame(terminal);
+    selectColors(screen, drawing);
+    awaitLastAnswer(terminal);
+    stopTheJob();
+}
+
 } // namespace
 
 // The next whole key from the terminal, as the decoder delivers it.
@@ -132,6 +154,10 @@ KeyRead readKey(Terminal& terminal, KeyBytes& key) {
             if (wait == Wait::ending) return KeyRead::ended;
             if (wait == Wait::redraw) return redrawAsked(terminal);
             if (wait == Wait::timedOut && decoderAwaitsPause(keyDecoder)) key = decodePause(keyDecoder);
+        }
+        if (isSuspendKey(key)) {
+            suspend(terminal);
+            continue;
         }
         if (key.count > 0) return KeyRead::key;
     }

@@ -7,6 +7,8 @@
 #include "editor/screen.h"
 #include "editor/valueEntry.h"
 
+#include <string>
+
 namespace {
 
 constexpr int keyEdit = 'e';
@@ -72,6 +74,11 @@ void drawStatusAndInputLines(ScreenModel& screen, const CursorModel& cursor) {
     drawStatusLine(screen, cursor.page);
     gotoxy(screen, inputLineX, inputLineY);
     writeText(screen, blanks);
+    // The echo of a long value reaches past the blanks; nothing else is drawn there. What
+    // it left would show behind the next prompt as if it had been typed.
+    if (const int echoEnd = drawnExtent(screen, screen.line); echoEnd > screen.column) {
+        writeText(screen, std::string(static_cast<std::size_t>(echoEnd - screen.column), ' '));
+    }
     gotoxy(screen, inputLineX, inputLineY);
 }
 

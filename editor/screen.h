@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // "Page: n" on the status line, written over what stood there.
 void drawStatusLine(ScreenModel& screen, std::int32_t page);
@@ -20,6 +22,11 @@ void drawScreen(Terminal& terminal, const EditedFile& file, const CursorModel& c
 
 // What a terminal too small for the screen is told.
 std::string sizeNeededMessage();
+
+// text in lines of at most width characters, broken at blanks, each word whole on one
+// line; only a word longer than a line is broken, where the line ends. One line, as it
+// is, when width is 0 or less.
+std::vector<std::string> wrapWords(std::string_view text, int width);
 
 enum class Redrawn {
     drawn, // the screen is drawn: frame, page, highlight and status line

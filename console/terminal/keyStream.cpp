@@ -8,8 +8,6 @@
 #include "console/terminal/lineEditor.h"
 #include "console/terminal/tokenScanner.h"
 
-#include <algorithm>
-#include <cstring>
 
 int readKeyByte(Terminal& terminal) {
     KeyStream& keys = terminal.keys;
@@ -24,22 +22,20 @@ int readKeyByte(Terminal& terminal) {
     return keys.key.bytes[0];
 }
 
-Supplied readEditedLine(Terminal& terminal, LineEditor& editor, unsigned char* bytes, std::size_t capacity) {
+Supply readEditedLine(Terminal& terminal, LineEditor& editor, std::string& bytes) {
     for (;;) {
         KeyBytes key;
         const KeyRead read = readKey(terminal, key);
-        if (read == KeyRead::redraw) return {Supply::redraw, 0};
-        if (read == KeyRead::ended) return {Supply::left, 0};
+        if (read == KeyRead::redraw) return Supply::redraw;
+        if (read == KeyRead::ended) return Supply::left;
         if (key.count != 1) continue;
         const LineStep step = key.bytes[0] == escapeByte ? typeEscape(editor) : typeByte(editor, key.bytes[0]);
         writeText(terminal.screen, step.echo);
-        if (step.state == LineState::inputEnded) return {Supply::ended, 0};
+        if (step.state == LineState::inputEnded) return Supply::ended;
         if (step.state == LineState::ended) {
-            const std::size_t length = std::min(step.line.size(), capacity - 1);
-            // NOLINTNEXTLINE(bugprone-not-null-terminated-result): a line of input, ended by its '\n'
-            std::memcpy(bytes, step.line.data(), length);
-            bytes[length] = '\n';
-            return {Supply::bytes, length + 1};
+            bytes = step.line;
+            bytes += '\n';
+            return Supply::bytes;
         }
     }
 }

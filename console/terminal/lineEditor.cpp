@@ -5,9 +5,6 @@
 
 namespace {
 
-// As much as a terminal's own line holds; what is typed beyond it is dropped.
-constexpr std::size_t lineCapacity = 4095;
-
 constexpr unsigned char backspace = 0x08;
 constexpr unsigned char del = 0x7f;
 constexpr unsigned char tab = '\t';

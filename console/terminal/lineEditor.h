@@ -15,6 +15,11 @@
 #include <limits>
 #include <string>
 
+// The most a line holds: far more than any value a person types or pastes, so that a
+// value is taken whole, and yet a bound on what a key held down, or a paste without end,
+// costs. What is typed beyond it is dropped.
+inline constexpr std::size_t lineCapacity = std::size_t{1} << 20;
+
 // The editing characters, as the terminal's own settings name them (VERASE, VKILL,
 // VWERASE, VEOF). Backspace and Delete erase whatever the settings say, since terminals
 // disagree on which of the two the Backspace key sends.

@@ -265,6 +265,13 @@ ScreenCell cellAt(const ScreenLine& line, int column) {
     return at < line.cells.size() ? line.cells[at] : line.fill;
 }
 
+int drawnExtent(const ScreenModel& screen, int line) {
+    const ScreenLine& row = screen.rows[static_cast<std::size_t>(line)];
+    auto extent = static_cast<int>(row.cells.size());
+    while (extent > 0 && row.cells[static_cast<std::size_t>(extent - 1)] == row.fill) --extent;
+    return extent;
+}
+
 int glyphWidth(std::uint32_t glyph) {
     if (glyph < firstNonAscii) return 1;
     const std::uint32_t point = codePoint(glyph);

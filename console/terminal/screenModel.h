@@ -116,6 +116,10 @@ void clearScreen(ScreenModel& screen, bool exact, int paintedColumns, int painte
 
 ScreenCell cellAt(const ScreenLine& line, int column);
 
+// How far line (from 0) holds anything drawn: one past its last cell that is not as the
+// last clear left every cell it did not paint (its fill); 0 when no cell is.
+int drawnExtent(const ScreenModel& screen, int line);
+
 // How many cells the character takes, 1 or 2; and how many bytes it has.
 int glyphWidth(std::uint32_t glyph);
 int glyphLength(std::uint32_t glyph);

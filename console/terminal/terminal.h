@@ -107,9 +107,8 @@ int readKeyByte(Terminal& terminal);
 
 // How far a token read has come.
 struct TokenProgress {
-    bool begun = false;      // the token's first character has been read
-    std::size_t length = 0;  // characters stored in the text so far
-    std::size_t scanned = 0; // characters of the token read so far, stored or dropped
+    bool begun = false;     // the token's first character has been read
+    std::size_t length = 0; // characters stored in the text so far, since the last piece
 };
 
 // The value prompt's input, kept by the caller from the prompt's start to its end: the
@@ -122,11 +121,15 @@ struct PromptInput {
 };
 
 // White space to the token read, as to the C library: space, tab, line feed, vertical
-// tab, form feed and carriage return. A token ends at it, and hexValue skips it.
+// tab, form feed and carriage return. A token ends at it, and the value conversion skips
+// it before a token.
 constexpr bool isTokenSpace(unsigned char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
 
 enum class TokenRead {
-    token,  // the text holds a token
+    token,  // the text holds a token, or the last piece of one
+    piece,  // the text is full and the token goes on: it holds the next capacity - 1 of
+            // its characters, and a call with the same prompt input reads on. A caller
+            // that reads no further leaves the rest of the token to the next prompt's read.
     none,   // input ended before a token, the prompt was left, or a signal asked the
             // program to end; the text is not to be used
     redraw, // as screenChanged: the caller draws the screen again, the prompt and the
@@ -134,13 +137,13 @@ enum class TokenRead {
 };
 
 // Reads one white-space-delimited token from standard input into text (capacity bytes,
-// zero-terminated), taking at most capacity - 1 characters and dropping the rest of a
-// longer token (a token ends after 4095 characters, as a terminal's line). When standard
-// input is the terminal, the line is edited and echoed as it is typed (Esc erases it, see
-// lineEditor) and the read takes nothing past the end of the line that holds the token:
-// keys typed after it stay queued for readKeyByte. Otherwise the terminal is still watched
-// while the read waits: Esc or Ctrl-D there leaves the prompt, and other keys typed
-// meanwhile are dropped. Ctrl-C, Ctrl-\ and Ctrl-Z act as at any prompt.
+// at least 2, zero-terminated), a piece of capacity - 1 characters at a time when it is
+// longer. When standard input is the terminal, the line is edited and echoed as it is
+// typed (Esc erases it, see lineEditor) and the read takes nothing past the end of the
+// line that holds the token: keys typed after it stay queued for readKeyByte. Otherwise
+// the terminal is still watched while the read waits: Esc or Ctrl-D there leaves the
+// prompt, and other keys typed meanwhile are dropped. Ctrl-C, Ctrl-\ and Ctrl-Z act as
+// at any prompt.
 TokenRead readToken(Terminal& terminal, PromptInput& prompt, char* text, std::size_t capacity);
 
 // Where the window the program runs in closes as it ends (a console window of its own on

@@ -2,11 +2,6 @@
 
 namespace {
 
-// A token is read no further than a terminal's line holds: one that goes on (as /dev/zero
-// does) ends there, so that each read is done after a bounded amount of input, and what
-// follows is read as the next token.
-constexpr std::size_t tokenScanLimit = 4095;
-
 TokenRead finishToken(TokenProgress& token, char* text) {
     text[token.length] = '\0';
     token = {};
@@ -19,19 +14,21 @@ TokenRead scanToken(Terminal& terminal, TokenInput& input, PromptInput& prompt, 
                     std::size_t capacity) {
     TokenProgress& token = prompt.token;
     for (;;) {
-        if (input.start == input.end) {
-            const Supplied supplied = supply(terminal, prompt.line, input.bytes, sizeof input.bytes);
+        if (input.start == input.bytes.size()) {
+            input.bytes.clear();
+            input.start = 0;
+            const Supply supplied = supply(terminal, prompt.line, input.bytes);
+            // Only bytes supplied are input, whatever room the supply made for them.
+            if (supplied != Supply::bytes) input.bytes.clear();
             // The progress stays, for the read to go on after the redraw.
-            if (supplied.what == Supply::redraw) return TokenRead::redraw;
-            if (supplied.what == Supply::ended && token.begun) return finishToken(token, text);
-            if (supplied.what != Supply::bytes || supplied.count == 0) {
+            if (supplied == Supply::redraw) return TokenRead::redraw;
+            if (supplied == Supply::ended && token.begun) return finishToken(token, text);
+            if (input.bytes.empty()) {
                 token = {};
                 return TokenRead::none;
             }
-            input.start = 0;
-            input.end = supplied.count;
         }
-        const unsigned char byte = input.bytes[input.start];
+        const auto byte = static_cast<unsigned char>(input.bytes[input.start]);
         if (!token.begun) {
             if (isTokenSpace(byte)) {
                 ++input.start;
@@ -39,9 +36,13 @@ TokenRead scanToken(Terminal& terminal, TokenInput& input, PromptInput& prompt, 
             }
             token.begun = true;
         }
-        if (isTokenSpace(byte) || token.scanned == tokenScanLimit) return finishToken(token, text);
-        if (token.length + 1 < capacity) text[token.length++] = static_cast<char>(byte);
-        ++token.scanned;
+        if (isTokenSpace(byte)) return finishToken(token, text);
+        if (token.length + 1 == capacity) {
+            text[token.length] = '\0';
+            token.length = 0;
+            return TokenRead::piece;
+        }
+        text[token.length++] = static_cast<char>(byte);
         ++input.start;
     }
 }

@@ -82,8 +82,10 @@ const std::vector<Case> typingCases = {
     {"an erase after a continuation byte that stands for itself takes that byte alone", "a\xb0\x7f" "b\r",
      LineState::ended, "ab", "a\xb0\b \bb\r\n"},
     {"still editing without a line end", "4f", LineState::editing, "4f", "4f"},
-    {"a line longer than the terminal's own is cut, not lost", std::string(5000, 'a') + "\r", LineState::ended,
-     std::string(4095, 'a'), std::string(4095, 'a') + "\r\n"},
+    {"a line longer than a terminal's own is taken whole", std::string(5000, 'a') + "\r", LineState::ended,
+     std::string(5000, 'a'), std::string(5000, 'a') + "\r\n"},
+    {"a line longer than the editor holds is cut, not lost", std::string(lineCapacity + 10, 'a') + "\r",
+     LineState::ended, std::string(lineCapacity, 'a'), std::string(lineCapacity, 'a') + "\r\n"},
 };
 
 TEST(LineEditor, EditsOneLineAndStopsAtItsEnd) {

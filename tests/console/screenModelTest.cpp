@@ -142,6 +142,26 @@ TEST(ScreenModel, AClearPaintsWhatTheEraseMayNot) {
     EXPECT_EQ(cellAt(screen.rows[2], 4), (ScreenCell{blankGlyph, static_cast<CellColors>(colorText)}));
 }
 
+// How far a line holds anything drawn: the part a clear painted, and text written past it,
+// blanks too, where they differ from what the erase left; nothing where the erase left
+// exactly what was written.
+TEST(ScreenModel, TheDrawnExtentReachesTheLastCellThatDiffersFromTheErase) {
+    ScreenModel screen = unknownScreen(12, 2);
+    selectColors(screen, colorText);
+    clearScreen(screen, false, 4, 1);
+    EXPECT_EQ(drawnExtent(screen, 0), 4);
+    EXPECT_EQ(drawnExtent(screen, 1), 0);
+    moveCursor(screen, 2, 0);
+    writeText(screen, "abc de  ");
+    EXPECT_EQ(drawnExtent(screen, 0), 10);
+
+    clearScreen(screen, true, 0, 0);
+    moveCursor(screen, 0, 1);
+    writeText(screen, "ab  ");
+    EXPECT_EQ(drawnExtent(screen, 0), 0);
+    EXPECT_EQ(drawnExtent(screen, 1), 2);
+}
+
 // However long a text, every character of it is written: a name far longer than the
 // screen wraps and scrolls, its end on the line above the cursor.
 TEST(ScreenModel, WritesTheWholeTextWhateverItsLength) {

@@ -89,20 +89,54 @@ TEST(Editing, TokensLeftOnALineServeTheNextPromptsAndBlankLinesDoNotEndOne) {
     EXPECT_EQ(run.file.bytes(), expected);
 }
 
-TEST(Editing, ALongTokenIsCutToFitAndItsEchoOutlivesTheClear) {
-    Hexpage run(fileOf(20));
+// A value zero-padded to any length, as another tool may give it: leading zeros never
+// change it, whatever the token's length, and the line it was typed on is gone once it is
+// taken.
+const std::size_t longTokenLengths[] = {40, 62, 63, 100, 300, 4097, 5000};
+
+std::string zeroPadded(std::size_t length) { return std::string(length - 2, '0') + "7e"; }
+
+TEST(Editing, ALongTypedValueIsTakenWholeAndLeavesNothingOnTheInputLine) {
+    const std::string original = fileOf(20);
+    Hexpage run(original);
     TerminalSession& screen = run.session;
-    // 62 zeros and a 4 fill the token's room; the nines beyond it are dropped,
-    // and would have saturated the value to FF.
-    const std::string token = std::string(62, '0') + "4" + std::string(37, '9');
-    enterValue(screen, token);
-    EXPECT_TRUE(allOf(cellShows(screen, 0, 0, "04"), highlightAt(screen, 0, 0)));
-    // Columns 3 to 32 are cleared; the rest of the echo stays.
-    EXPECT_EQ(screen.text(21, 3, 30), std::string(30, ' '));
-    EXPECT_EQ(screen.text(21, 33, 10), token.substr(23, 10));
-    // Nothing of the dropped tail is waiting to serve as the next token.
-    enterValue(screen, "5");
-    EXPECT_TRUE(cellShows(screen, 0, 0, "05"));
+    int column = 0;
+    for (const std::size_t length : longTokenLengths) {
+        SCOPED_TRACE(std::to_string(length) + " characters");
+        enterValue(screen, zeroPadded(length));
+        EXPECT_TRUE(allOf(cellShows(screen, 0, column, "7E"), highlightAt(screen, 0, column)));
+        EXPECT_EQ(screen.line(21), "") << "the echo is cleared whole";
+        // Nothing of the token serves the next prompt, or shows behind it.
+        screen.send("e");
+        ASSERT_SCREEN(screen, promptShown(screen));
+        EXPECT_EQ(screen.line(21), "  Value:");
+        screen.send("5\r");
+        ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, column, "05"), turnDone(screen)));
+        screen.send(right);
+        ++column;
+        ASSERT_SCREEN(screen, highlightAt(screen, 0, column));
+    }
+    // The digits beyond a terminal line's worth count as much as the first.
+    enterValue(screen, std::string(62, '0') + "4" + std::string(37, '9'));
+    EXPECT_TRUE(cellShows(screen, 0, column, "FF")) << "saturated at 7FFFFFFF";
+}
+
+TEST(Editing, ALongValueFromAFileIsTakenWhole) {
+    std::string tokens;
+    for (const std::size_t length : longTokenLengths) tokens += zeroPadded(length) + "\n";
+    TempFile values(tokens + "5");
+    SessionOptions options;
+    options.stdinPath = values.path().string();
+    Hexpage run(fileOf(20), options);
+    TerminalSession& screen = run.session;
+
+    std::string keys;
+    for (std::size_t value = 0; value <= std::size(longTokenLengths); ++value) keys += "e" + right;
+    screen.send(keys);
+    const int last = static_cast<int>(std::size(longTokenLengths));
+    ASSERT_SCREEN(screen, allOf(highlightAt(screen, 0, last + 1), turnDone(screen)));
+    for (int column = 0; column < last; ++column) EXPECT_TRUE(cellShows(screen, 0, column, "7E"));
+    EXPECT_TRUE(cellShows(screen, 0, last, "05")) << "each token whole, and the next one after it";
 }
 
 TEST(Editing, EndOfInputAtThePromptStoresNothingAndKeysGoOn) {

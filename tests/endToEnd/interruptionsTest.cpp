@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -372,6 +373,13 @@ TEST(Interruptions, AStopThatNeverComesLeavesTheProgramItsModes) {
     screen.send("2\r");
     ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 1, "42"), turnDone(screen), rawModes(screen)));
 
+    // Ctrl-Z on the grid, where hexpage reads the key itself: the stop it asks for never
+    // comes either, and the keys after it act as ever.
+    screen.send("\x1a");
+    ASSERT_SCREEN(screen, screen.unreadInput() == 0 && screen.sleeping());
+    screen.send(right);
+    ASSERT_SCREEN(screen, allOf(highlightAt(screen, 0, 2), turnDone(screen), rawModes(screen)));
+
     screen.send(esc);
     EXPECT_SCREEN(screen, exitStatusIs(screen, 0));
     EXPECT_TRUE(lineModes(screen));
@@ -464,6 +472,50 @@ struct JobShell {
 
     TerminalSession session;
 };
+
+// Ctrl-Z on the grid stops hexpage as it stops any full-screen program: the shell gets the
+// terminal with the modes it had before hexpage started, in its own colours, and fg brings
+// hexpage back with its whole screen and its own modes.
+TEST(Interruptions, CtrlZOnTheGridStopsTheJobAndFgBringsItBack) {
+    const std::string original = fileOf(300);
+    const std::string edited = withByte(original, 0, 0xee);
+    TempFile file(original);
+    JobShell shell;
+    TerminalSession& screen = shell.session;
+    const termios atThePrompt = screen.terminalModes();
+    shell.run(std::string(HEXPAGE_BINARY) + " " + file.path().string());
+    requireFirstScreen(screen);
+    editFirstCell(screen, "ee");
+    screen.send(right);
+    ASSERT_SCREEN(screen, highlightAt(screen, 0, 1));
+
+    screen.send("\x1a");
+    shell.waitUntilHexpageStops();
+    shell.waitForPrompt();
+    const std::string text = screenText(screen);
+    const auto stoppedAt = text.find("Stopped");
+    ASSERT_NE(stoppedAt, std::string::npos) << screen.dump();
+    const int stoppedLine =
+        static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(stoppedAt), '\n')) + 1;
+    EXPECT_EQ(screen.cell(stoppedLine, 1).foreground, defaultColour) << "the shell writes in the terminal's colours";
+    EXPECT_EQ(screen.cell(stoppedLine, 1).background, defaultColour) << "the shell writes in the terminal's colours";
+    EXPECT_EQ(screen.terminalModes().c_lflag, atThePrompt.c_lflag) << "the shell's modes changed";
+    // What a command run meanwhile finds: the modes a shell gives its commands.
+    shell.run("stty -a | tr -s ' ;' '\\n' | grep -xE -- '-?(isig|icanon|echo)' | tr '\\n' ' '; echo");
+    EXPECT_SCREEN(screen, screenText(screen).find("\nisig icanon echo\n") != std::string::npos);
+    shell.waitForPrompt();
+
+    shell.run("fg");
+    ASSERT_SCREEN(screen, allOf(freshScreen(screen, edited, 0, 0, 1), rawModes(screen)));
+    screen.send(right);
+    ASSERT_SCREEN(screen, allOf(highlightAt(screen, 0, 2), turnDone(screen)));
+    screen.send("s" + esc);
+    shell.waitForPrompt();
+    EXPECT_TRUE(fileHolds(file, edited));
+    EXPECT_EQ(screen.terminalModes().c_lflag, atThePrompt.c_lflag) << "the shell's modes changed";
+    EXPECT_EQ(screen.terminalModes().c_iflag, atThePrompt.c_iflag) << "the shell's modes changed";
+    shell.run("exit");
+}
 
 // An ending signal ends a background hexpage at once, by that signal and with its edits
 // kept, however it came to the background, and writes nothing to the terminal and changes

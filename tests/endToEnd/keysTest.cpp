@@ -62,6 +62,7 @@ TEST(Keys, KeysOutsideTheTableDoNothing) {
         {"S", "S"},
         {"Enter", "\r"},
         {"Ctrl-C in raw mode", "\x03"},
+        {"Ctrl-\\ in raw mode", "\x1c"},
         {"F1, whose last byte is P", "\x1bOP"},
         {"F4, whose last byte is S", "\x1bOS"},
         {"Ctrl-Home, whose last byte is H", "\x1b[1;5H"},

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include <termios.h>
 
@@ -27,13 +28,17 @@ void putStaleText(TerminalSession& session) {
                              "8");
 }
 
-// The size message alone on the screen, cut at its edge.
-testing::AssertionResult sizeMessageAlone(const TerminalSession& session) {
-    const std::string message = "hexpage needs a terminal of at least 68 columns and 22 lines";
+const std::string sizeMessage = "hexpage needs a terminal of at least 68 columns and 22 lines";
+
+// The size message alone on the screen, on these lines from the top, in the terminal's
+// own colours.
+testing::AssertionResult sizeMessageAlone(const TerminalSession& session,
+                                          const std::vector<std::string>& lines = {sizeMessage}) {
     testing::AssertionResult failure = testing::AssertionFailure();
     bool failed = false;
     for (int line = 1; line <= session.rows(); ++line) {
-        const std::string expected = line == 1 ? message.substr(0, static_cast<std::size_t>(session.columns())) : "";
+        const auto at = static_cast<std::size_t>(line - 1);
+        const std::string expected = at < lines.size() ? lines[at] : "";
         if (session.line(line) == expected) continue;
         failed = true;
         failure << "line " << line << ": expected " << quoted(expected) << ", actual " << quoted(session.line(line))
@@ -138,6 +143,31 @@ TEST(Redraw, ATerminalTooSmallShowsTheSizeNeededAloneUntilItFits) {
         screen.send("2\r");
         ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 0, "42"), turnDone(screen)));
     }
+}
+
+// However narrow the window, the size message is read whole: its words wrapped, never cut
+// at the edge, and not scrolled away.
+TEST(Redraw, TheSizeMessageFitsANarrowWindow) {
+    Hexpage run(threePages);
+    TerminalSession& screen = run.session;
+    const struct {
+        int columns;
+        std::vector<std::string> lines;
+    } widths[] = {
+        {50, {"hexpage needs a terminal of at least 68 columns", "and 22 lines"}},
+        {40, {"hexpage needs a terminal of at least 68", "columns and 22 lines"}},
+    };
+    for (const auto& row : widths) {
+        SCOPED_TRACE(std::to_string(row.columns) + " columns");
+        putStaleText(screen);
+        screen.resize(24, row.columns);
+        ASSERT_SCREEN(screen, sizeMessageAlone(screen, row.lines));
+        // Still too small for the screen, and two lines are more than one.
+        screen.resize(2, row.columns);
+        ASSERT_SCREEN(screen, sizeMessageAlone(screen, row.lines));
+    }
+    screen.resize(24, 80);
+    ASSERT_SCREEN(screen, freshScreen(screen, threePages, 0, 0, 0));
 }
 
 // After a stop, the shell has the terminal: it writes there and puts its own modes on it.

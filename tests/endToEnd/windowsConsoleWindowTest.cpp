@@ -209,13 +209,15 @@ TEST(WindowsConsoleWindow, AltGrAndDeadKeysReachThePrompt) {
     EXPECT_EQ(window.waitExit(turn), 0);
 }
 
-// A window made too small shows the size message alone, cut at the window's edge, and the
-// view stays where it was across, though the buffer is wider than the window; made large
-// enough again, the whole screen is drawn again. A change of the window alone is seen when
-// the next key comes; a change of the buffer comes as an event of its own.
+// A window made too small shows the size message alone, its words wrapped to the window's
+// width, and the view stays where it was across, though the buffer is wider than the
+// window; made large enough again, the whole screen is drawn again. A change of the window
+// alone is seen when the next key comes; a change of the buffer comes as an event of its
+// own.
 TEST(WindowsConsoleWindow, AResizeRedrawsAndTheSizeMessageNeverMovesTheView) {
     SKIP_WITHOUT_CONSOLE_WINDOW();
-    const std::string message = "hexpage needs a terminal of at least 68 columns and 22 lines";
+    // Wrapped to the 50 columns of the small window.
+    const std::string message[] = {"hexpage needs a terminal of at least 68 columns", "and 22 lines"};
     const std::string original = fileOf(300);
     const TempFile file(original);
     Session window(hexpageOn(file.path()));
@@ -225,10 +227,10 @@ TEST(WindowsConsoleWindow, AResizeRedrawsAndTheSizeMessageNeverMovesTheView) {
                                "the cursor moves", turn));
 
     auto sizeMessageAlone = [&](const Screen& screen) {
-        const std::string expected = message.substr(0, static_cast<std::size_t>(screen.columns()));
         if (screen.left != 0) return testing::AssertionFailure() << "the view moved across to column " << screen.left;
-        if (screen.line(1) != expected || screen.line(cellLine(0)) != "")
-            return testing::AssertionFailure() << "line 1: expected " << quoted(expected) << " alone";
+        if (screen.line(1) != message[0] || screen.line(2) != message[1] || screen.line(cellLine(0)) != "")
+            return testing::AssertionFailure()
+                   << "lines 1 and 2: expected " << quoted(message[0]) << " and " << quoted(message[1]) << " alone";
         return testing::AssertionSuccess();
     };
     auto screenBack = [](const Screen& screen) {

@@ -1,5 +1,8 @@
 // Any text: the value conversion agrees with the C library's base-16 conversion, cut to
-// the signed 32-bit range, and the byte stored is the low 8 bits of that value.
+// the signed 32-bit range, however the text comes in pieces; once the conversion says it
+// has settled, nothing after changes the value; and the byte stored is the low 8 bits of
+// that value. The text is cut in two where its last byte's value says, counted from its
+// start and taken modulo its length and one.
 
 #include "editor/valueEntry.h"
 
@@ -9,6 +12,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -18,18 +22,33 @@ std::int32_t reference(const std::string& text) {
                                                            std::numeric_limits<std::int32_t>::max()));
 }
 
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string token = text.substr(0, text.find('\0'));
+    const std::size_t cut = size == 0 ? 0 : data[size - 1] % (size + 1);
 
-    const std::int32_t value = hexValue(token.c_str());
-    if (value != reference(token)) std::abort();
+    HexConversion whole;
+    convertHex(whole, text);
+    const std::int32_t value = hexValue(whole);
+    check(value == reference(token));
+
+    HexConversion pieces;
+    convertHex(pieces, std::string_view(text).substr(0, cut));
+    const bool settled = hexValueSettled(pieces);
+    const std::int32_t before = hexValue(pieces);
+    convertHex(pieces, std::string_view(text).substr(cut));
+    check(hexValue(pieces) == value);
+    check(!settled || before == value);
 
     std::uint8_t bytes[3] = {0x11, 0x22, 0x33};
-    setValue(token.c_str(), bytes, 1);
-    if (bytes[0] != 0x11 || bytes[2] != 0x33) std::abort();
-    if (bytes[1] != static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xff)) std::abort();
+    setValue(value, bytes, 1);
+    check(bytes[0] == 0x11 && bytes[2] == 0x33);
+    check(bytes[1] == static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xff));
     return 0;
 }

@@ -3,7 +3,7 @@
 // own rub-outs and the line end that ends a line; it never rubs out more than it showed,
 // which would eat the prompt, and never shows more than the room; after every key it shows
 // what a redraw would show; only a line that holds a token ends, and no line holds more
-// than a terminal's line of 4095 bytes, a control other than a tab, or an editing character.
+// than the editor's capacity, a control other than a tab, or an editing character.
 //
 // The first byte of an input is the room (255: no limit), the next five the editing
 // characters (erase, kill, word erase, end of file, end-of-input mark; 0 switches one
@@ -30,7 +30,6 @@ constexpr unsigned char del = 0x7f;
 constexpr unsigned char tab = '\t';
 constexpr unsigned char firstNonAscii = 0x80;
 constexpr std::size_t headerSize = 6;
-constexpr std::size_t terminalLine = 4095;
 constexpr std::string_view rubOut = "\b \b";
 constexpr std::string_view lineEnd = "\r\n";
 
@@ -96,7 +95,7 @@ bool isEditingCharacter(const LineEditingKeys& keys, unsigned char byte) {
 }
 
 void checkFinishedLine(const LineEditingKeys& keys, const std::string& line) {
-    check(line.size() <= terminalLine);
+    check(line.size() <= lineCapacity);
     bool token = false;
     for (const char character : line) {
         const auto byte = static_cast<unsigned char>(character);
@@ -130,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (step.state) {
         case LineState::editing:
             check(!wentDown);
-            check(editor.line.size() <= terminalLine);
+            check(editor.line.size() <= lineCapacity);
             check(shown == shownLine(editor));
             check(cellsOf(shown) <= editor.room);
             break;

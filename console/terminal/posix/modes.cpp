@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +86,11 @@ void leaveTokenModes() {
 LineEditingKeys lineEditingKeys() {
     return {originalModes.c_cc[VERASE], originalModes.c_cc[VKILL], originalModes.c_cc[VWERASE],
             originalModes.c_cc[VEOF]};
+}
+
+unsigned char suspendKey() {
+    const cc_t key = originalModes.c_cc[VSUSP];
+    return key == static_cast<cc_t>(_POSIX_VDISABLE) ? 0 : key;
 }
 
 void giveModesBack() { setModes(originalModes); }

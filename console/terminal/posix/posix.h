@@ -85,6 +85,10 @@ void leaveTokenModes();
 // The editing characters of the modes the terminal had before terminalOpen.
 LineEditingKeys lineEditingKeys();
 
+// The terminal's suspend key (Ctrl-Z, unless its settings name another) in the modes it
+// had before terminalOpen; 0 when they name none.
+unsigned char suspendKey();
+
 // The modes the terminal had before terminalOpen, and then ours again (the token read's
 // or the key read's, whichever was in force). Both are safe in a signal handler.
 void giveModesBack();
@@ -100,6 +104,12 @@ void handModesBack();
 // be drawn again (SIGCONT, SIGWINCH). From then on an ending signal only records that the
 // program is to end.
 void catchSignals();
+
+// Stops the job the program runs in, as the terminal's suspend key does where the signal
+// keys are on: SIGTSTP to the whole process group, which gives the terminal its modes
+// back until the program continues (see catchSignals). In a process group that no shell
+// controls the system drops the stop, and nothing changes.
+void stopTheJob();
 
 // True once an ending signal has asked the program to end. A look in memory, cheap
 // enough for every key.

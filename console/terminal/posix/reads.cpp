@@ -110,6 +110,28 @@ KeyRead redrawAsked(Terminal& terminal) {
     return KeyRead::redraw;
 }
 
+bool isSuspendKey(const KeyBytes& key) {
+    const unsigned char suspend = suspendKey();
+    return key.count == 1 && suspend != 0 && key.bytes[0] == suspend;
+}
+
+// The suspend key, read with the terminal's signal keys off, acts as the terminal's own
+// would with them on: the job stops, and what was typed after the key, which the terminal
+// would have left to the shell, is not acted on. The screen goes first, as drawn, and then
+// the terminal's own colours for whatever the shell writes meanwhile; the answer to a
+// question still out is taken, so that it does not reach the shell. Continued, the program
+// draws its screen again (SIGCONT asks for it).
+void suspend(Terminal& terminal) {
+    typed.start = typed.end;
+    ScreenModel& screen = terminal.screen;
+    const CellColors drawing = screen.colors;
+    selectColors(screen, ownColors);
+    flushLastFrame(terminal);
+    selectColors(screen, drawing);
+    awaitLastAnswer(terminal);
+    stopTheJob();
+}
+
 } // namespace
 
 // The next whole key from the terminal, as the decoder delivers it.
@@ -132,6 +154,10 @@ KeyRead readKey(Terminal& terminal, KeyBytes& key) {
             if (wait == Wait::ending) return KeyRead::ended;
             if (wait == Wait::redraw) return redrawAsked(terminal);
             if (wait == Wait::timedOut && decoderAwaitsPause(keyDecoder)) key = decodePause(keyDecoder);
+        }
+        if (isSuspendKey(key)) {
+            suspend(terminal);
+            continue;
         }
         if (key.count > 0) return KeyRead::key;
     }
@@ -248,27 +274,28 @@ Watch watchTheTerminal(Terminal& terminal) {
 
 // Standard input when it is not the terminal: a file, a pipe, another terminal. No line is
 // edited here.
-Supplied readRedirectedInput(Terminal& terminal, LineEditor&, unsigned char* bytes, std::size_t capacity) {
+Supply readRedirectedInput(Terminal& terminal, LineEditor&, std::string& bytes) {
     // The first look of a prompt takes input at hand without a look at the terminal, and
     // without sending the screen first, so that keys typed ahead of a value from a file
     // stay queued for the key loop.
     pollfd request{STDIN_FILENO, POLLIN, 0};
     const Wait wait = promptWatch.looks++ == 0 ? waitFor(&request, 1, 0, Redraw::endsWait) : Wait::timedOut;
-    if (wait == Wait::ending) return {Supply::left, 0};
+    if (wait == Wait::ending) return Supply::left;
     if (wait == Wait::redraw) {
         forgetTheTerminal(terminal);
-        return {Supply::redraw, 0};
+        return Supply::redraw;
     }
     if (wait == Wait::timedOut) {
         const Watch watch = watchTheTerminal(terminal);
-        if (watch == Watch::left) return {Supply::left, 0};
-        if (watch == Watch::redraw) return {Supply::redraw, 0};
+        if (watch == Watch::left) return Supply::left;
+        if (watch == Watch::redraw) return Supply::redraw;
     }
+    bytes.resize(redirectedReadSize);
     for (;;) {
-        const ssize_t count = read(STDIN_FILENO, bytes, capacity);
+        const ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
         if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return {Supply::ended, 0};
-        return {Supply::bytes, static_cast<std::size_t>(count)};
+        bytes.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+        return count > 0 ? Supply::bytes : Supply::ended;
     }
 }
 
@@ -279,7 +306,9 @@ TokenRead readToken(Terminal& terminal, PromptInput& prompt, char* text, std::si
     enterTokenModes();
     prompt.line.keys = lineEditingKeys();
     const InputSupply supply = standardInputIsTheTerminal() ? readEditedLine : readRedirectedInput;
-    promptWatch = {};
+    // The watch goes on from one piece of a long token to the next, so that a token that
+    // never ends still lets the terminal leave the prompt.
+    if (!prompt.token.begun) promptWatch = {};
 
     const TokenRead read = scanToken(terminal, tokenInput, prompt, supply, text, capacity);
 

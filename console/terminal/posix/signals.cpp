@@ -210,6 +210,11 @@ void catchSignals() {
     catchSignal(SIGPIPE, SIG_IGN, 0);
 }
 
+void stopTheJob() {
+    // NOLINTNEXTLINE(cert-err33-c): it fails only for a group that is not ours
+    kill(0, SIGTSTP);
+}
+
 bool endingRequested() { return caughtSignal != 0; }
 
 bool waitUntilForeground() {

@@ -27,6 +27,7 @@
 #include "console/terminal/windows/windows.h"
 
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -114,15 +115,17 @@ KeyRead readKey(Terminal& terminal, KeyBytes& key) {
 namespace {
 
 // Standard input when it is not the console: a file or a pipe, read as it comes.
-Supplied readRedirectedInput(Terminal& terminal, LineEditor&, unsigned char* bytes, std::size_t capacity) {
+Supply readRedirectedInput(Terminal& terminal, LineEditor&, std::string& bytes) {
     terminalFlush(terminal);
     const HANDLE standardInput = GetStdHandle(STD_INPUT_HANDLE);
     DWORD count = 0;
+    bytes.resize(redirectedReadSize);
     const bool read = standardInput != nullptr && standardInput != INVALID_HANDLE_VALUE &&
-                      readCancellably(standardInput, bytes, static_cast<DWORD>(capacity), count);
-    if (endingRequested()) return {Supply::left, 0};
-    if (!read || count == 0) return {Supply::ended, 0};
-    return {Supply::bytes, count};
+                      readCancellably(standardInput, reinterpret_cast<unsigned char*>(bytes.data()),
+                                      static_cast<DWORD>(bytes.size()), count);
+    bytes.resize(read ? count : 0);
+    if (endingRequested()) return Supply::left;
+    return bytes.empty() ? Supply::ended : Supply::bytes;
 }
 
 // Standard input read for tokens and not yet taken: what followed the last token.

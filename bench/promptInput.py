@@ -32,7 +32,6 @@ CPU_TARGET = 2.0
 ESC_TARGET = 0.5
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
-INPUT_LINE_CLEARED = b"\x1b[21;3H" + b" " * 30 + b"\x1b[21;3H"
 
 
 def usage(pid):
@@ -63,19 +62,29 @@ def hexpageUnder(shell):
     raise RuntimeError("no hexpage")
 
 
+def promptShown(session):
+    """The value prompt waits on the input line, the cursor after it."""
+    lines, cursor = session.screen.screen()
+    return lines[20] == "  Value:" and cursor == (20, 9)
+
+
+def promptLeft(session):
+    """The prompt is gone and the cursor waits at the start of the input line."""
+    lines, cursor = session.screen.screen()
+    return lines[20] == "" and cursor == (20, 2)
+
+
 def measureHexpage(path):
     session = Session(["/bin/sh", "-c", "yes '' | exec " + shlex.quote(HEXPAGE) + " " + shlex.quote(path)])
     try:
-        session.waitFor(b"Page: 1")
-        since = len(session.output)
+        session.waitUntil(lambda: promptLeft(session))
         session.send(b"e", quiet=0.3)
-        session.waitFor(b"Value: ", since)
+        session.waitUntil(lambda: promptShown(session))
         perMebibyte, rate = secondsPerMebibyte(hexpageUnder(session.pid))
         # Esc at the terminal, while the pipe still brings lines.
-        since = len(session.output)
         sentAt = time.perf_counter()
         os.write(session.fd, b"\x1b")
-        leftAt = session.waitFor(INPUT_LINE_CLEARED, since, timeout=10)
+        leftAt = session.waitUntil(lambda: promptLeft(session), timeout=10)
         return perMebibyte, rate, leftAt - sentAt
     finally:
         session.finish(b"\x1b")

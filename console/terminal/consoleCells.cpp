@@ -63,10 +63,7 @@ struct ColumnSpan {
 // The first and last cells of a line that differ, each taken with the other half of a wide
 // character it belongs to.
 ColumnSpan changedSpan(const ScreenLine& drawnLine, const ScreenLine& sentLine, int columns) {
-    const int extent =
-        drawnLine.fill == sentLine.fill
-            ? std::min(static_cast<int>(std::max(drawnLine.cells.size(), sentLine.cells.size())), columns)
-            : columns;
+    const int extent = differingExtent(drawnLine, sentLine, columns);
     ColumnSpan span;
     for (int column = 0; column < extent; ++column) {
         if (cellAt(drawnLine, column) == cellAt(sentLine, column)) continue;

@@ -4,16 +4,6 @@
 
 #include "console/terminal/terminal.h"
 
-#include "console/terminal/keys.h"
-
-#include <algorithm>
-
-namespace {
-
-constexpr char resetSequence[] = {static_cast<char>(escapeByte), '[', '0', 'm'};
-
-} // namespace
-
 void terminalClearScreen(Terminal& terminal, TerminalSize used) {
     ScreenModel& screen = terminal.screen;
     const TerminalSize size = terminalSize();
@@ -27,5 +17,3 @@ void terminalClearScreen(Terminal& terminal, TerminalSize used) {
 void forgetWhatWasSent(Terminal& terminal) {
     terminal.sent = unknownScreen(terminal.sent.columns, terminal.sent.lines);
 }
-
-std::string_view defaultColorsSequence() { return {resetSequence, sizeof resetSequence}; }

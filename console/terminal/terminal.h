@@ -178,9 +178,3 @@ KeyRead readKey(Terminal& terminal, KeyBytes& key);
 // Whether the terminal's erase paints every cell in the colours selected (as the Windows
 // console's does), rather than perhaps in its default background.
 bool eraseUsesSelectedColors();
-
-// ---- What the shared output offers the backends ----------------------------------------
-
-// What selects the terminal's own colours, for a backend that must send it itself, in a
-// signal handler.
-std::string_view defaultColorsSequence();

@@ -8,7 +8,7 @@
 // The first eight bytes of an input choose where the waits run out; the rest is what
 // the terminal sent.
 
-#include "console/terminal/keyDecoder.h"
+#include "console/terminal/posix/keyDecoder.h"
 
 #include <cstddef>
 #include <cstdint>

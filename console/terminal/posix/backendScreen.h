@@ -2,7 +2,7 @@
 // (see framePacing), and room for the bytes of one, kept from frame to frame.
 #pragma once
 
-#include "console/terminal/framePacing.h"
+#include "console/terminal/posix/framePacing.h"
 
 #include <string>
 

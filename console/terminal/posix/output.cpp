@@ -5,8 +5,8 @@
 
 #include "console/terminal/terminal.h"
 
-#include "console/terminal/frameSequences.h"
 #include "console/terminal/keys.h"
+#include "console/terminal/posix/frameSequences.h"
 #include "console/terminal/posix/posix.h"
 
 #include <cerrno>

@@ -20,8 +20,8 @@
 
 #include "console/terminal/terminal.h"
 
-#include "console/terminal/keyDecoder.h"
 #include "console/terminal/lineEditor.h"
+#include "console/terminal/posix/keyDecoder.h"
 #include "console/terminal/posix/posix.h"
 #include "console/terminal/tokenScanner.h"
 

@@ -26,6 +26,7 @@
 
 #include "console/terminal/terminal.h"
 
+#include "console/terminal/posix/frameSequences.h"
 #include "console/terminal/posix/posix.h"
 
 #include <cerrno>

@@ -16,7 +16,6 @@
 #include "console/terminal/terminal.h"
 
 #include "console/terminal/consoleCells.h"
-#include "console/terminal/frameSequences.h"
 #include "console/terminal/windows/windows.h"
 
 #include <algorithm>

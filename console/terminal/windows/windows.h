@@ -6,7 +6,6 @@
 // this.
 #pragma once
 
-#include "console/terminal/frameSequences.h"
 #include "console/terminal/terminal.h"
 
 #include <cstdint>
@@ -63,7 +62,7 @@ bool readCancellably(HANDLE file, unsigned char* bytes, DWORD capacity, DWORD& c
 // ---- Output ---------------------------------------------------------------------------
 
 // Draws what differs between terminal.screen and what the console shows, with the colours
-// left as given (see frameSequences).
+// left as given (see ColorsAfter).
 void sendFrame(Terminal& terminal, ColorsAfter colorsAfter);
 
 // ---- Reads ------------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "console/terminal/framePacing.h"
+#include "console/terminal/posix/framePacing.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // after them, cell by cell, as the screen model names cells, to compare with the model.
 #pragma once
 
-#include "console/terminal/colorBits.h"
+#include "console/terminal/posix/colorBits.h"
 #include "console/terminal/screenModel.h"
 
 #include <vterm.h>

@@ -26,11 +26,7 @@
 #include "console/terminal/screenModel.h"
 
 #include <string>
-
-enum class ColorsAfter {
-    asLeft,  // whatever the last cell written needed: the next frame changes them as it needs
-    inForce, // those the drawing has in force, for whatever comes after the frame
-};
+#include <string_view>
 
 // Appends to bytes what turns a terminal showing sent into drawn, and makes sent what the
 // terminal then shows: drawn's cells, its cursor, and the colours the terminal has. The
@@ -41,5 +37,6 @@ enum class ColorsAfter {
 // never written: a clear makes it.
 void appendFrame(ScreenModel& drawn, ScreenModel& sent, ColorsAfter colorsAfter, std::string& bytes);
 
-// Whether appendFrame would send anything.
-bool frameDiffers(const ScreenModel& drawn, const ScreenModel& sent, ColorsAfter colorsAfter);
+// What selects the terminal's own colours (SGR 0), for what must send it itself: a signal
+// handler, which may not touch the screen model.
+std::string_view defaultColorsSequence();

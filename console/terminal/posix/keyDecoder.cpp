@@ -1,4 +1,4 @@
-#include "console/terminal/keyDecoder.h"
+#include "console/terminal/posix/keyDecoder.h"
 
 namespace {
 

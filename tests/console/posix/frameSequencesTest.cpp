@@ -1,7 +1,7 @@
-#include "console/terminal/frameSequences.h"
+#include "console/terminal/posix/frameSequences.h"
 
 #include "console/console.h"
-#include "tests/console/emulatedTerminal.h"
+#include "tests/console/posix/emulatedTerminal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,15 @@
-#include "console/terminal/frameSequences.h"
+#include "console/terminal/posix/frameSequences.h"
 
-#include "console/terminal/colorBits.h"
 #include "console/terminal/keys.h"
+#include "console/terminal/posix/colorBits.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr char escape = static_cast<char>(escapeByte);
+
+constexpr char resetSequence[] = {escape, '[', '0', 'm'};
 
 // SGR numbers: a reset, then foregrounds and backgrounds, plain or bright.
 constexpr int sgrForeground = 30;
@@ -146,18 +148,10 @@ void appendGlyph(Pen& pen, std::uint32_t glyph, int columns) {
     if (length > 1 || glyph > 0x7f || pen.column >= columns) pen.line = -1;
 }
 
-// How far along a line cells may differ.
-int extentOf(const ScreenLine& drawn, const ScreenLine& sent, int columns) {
-    if (drawn.fill != sent.fill) return columns;
-    return std::min(static_cast<int>(std::max(drawn.cells.size(), sent.cells.size())), columns);
-}
-
-bool differs(ScreenCell drawn, ScreenCell sent) { return drawn != sent && drawn.colors != erasedColors; }
-
 void appendLine(Pen& pen, const ScreenLine& drawn, const ScreenLine& sent, int line, int columns) {
-    const int extent = extentOf(drawn, sent, columns);
+    const int extent = differingExtent(drawn, sent, columns);
     for (int column = 0; column < extent;) {
-        if (!differs(cellAt(drawn, column), cellAt(sent, column))) {
+        if (!cellDiffers(cellAt(drawn, column), cellAt(sent, column))) {
             ++column;
             continue;
         }
@@ -183,10 +177,6 @@ void scrollSent(ScreenModel& sent, int count) {
         line->cells.clear();
         line->fill = {blankGlyph, ownColors};
     }
-}
-
-bool sameSize(const ScreenModel& drawn, const ScreenModel& sent) {
-    return drawn.columns == sent.columns && drawn.lines == sent.lines;
 }
 
 bool holdsWideCharacter(const ScreenModel& screen) {
@@ -234,7 +224,7 @@ bool appendWritten(ScreenModel& drawn, ScreenModel& sent, Pen& pen) {
 } // namespace
 
 void appendFrame(ScreenModel& drawn, ScreenModel& sent, ColorsAfter colorsAfter, std::string& bytes) {
-    if (!sameSize(drawn, sent)) {
+    if (drawn.columns != sent.columns || drawn.lines != sent.lines) {
         const CellColors colors = sent.colors;
         sent = unknownScreen(drawn.columns, drawn.lines);
         sent.colors = colors;
@@ -285,18 +275,4 @@ void appendFrame(ScreenModel& drawn, ScreenModel& sent, ColorsAfter colorsAfter,
     forgetWritten(drawn);
 }
 
-bool frameDiffers(const ScreenModel& drawn, const ScreenModel& sent, ColorsAfter colorsAfter) {
-    if (drawn.cleared || drawn.scrolled > 0 || !sameSize(drawn, sent)) return true;
-    if (drawn.line >= 0 && (drawn.line != sent.line || drawn.column != sent.column)) return true;
-    if (colorsAfter == ColorsAfter::inForce && sent.colors != unknownColors && drawn.colors != sent.colors) return true;
-    for (int line = 0; line < drawn.lines; ++line) {
-        const auto at = static_cast<std::size_t>(line);
-        const ScreenLine& drawnLine = drawn.rows[at];
-        const ScreenLine& sentLine = sent.rows[at];
-        const int extent = extentOf(drawnLine, sentLine, drawn.columns);
-        for (int column = 0; column < extent; ++column) {
-            if (differs(cellAt(drawnLine, column), cellAt(sentLine, column))) return true;
-        }
-    }
-    return false;
-}
+std::string_view defaultColorsSequence() { return {resetSequence, sizeof resetSequence}; }

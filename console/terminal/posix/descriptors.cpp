@@ -9,7 +9,7 @@
 // control) leaves the program free to wait for room with the ending signals let through,
 // as the key read waits for keys.
 
-#include "console/terminal/posix/posix.h"
+#include "console/terminal/posix/posixBackend.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -3,7 +3,7 @@
 // is opened in descriptors.cpp, and the signals that call for the modes to be given
 // back and taken again are caught in signals.cpp.
 
-#include "console/terminal/posix/posix.h"
+#include "console/terminal/posix/posixBackend.h"
 
 #include <cerrno>
 #include <csignal>

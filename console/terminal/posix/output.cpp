@@ -7,7 +7,7 @@
 
 #include "console/terminal/keys.h"
 #include "console/terminal/posix/frameSequences.h"
-#include "console/terminal/posix/posix.h"
+#include "console/terminal/posix/posixBackend.h"
 
 #include <cerrno>
 #include <chrono>

@@ -22,7 +22,7 @@
 
 #include "console/terminal/lineEditor.h"
 #include "console/terminal/posix/keyDecoder.h"
-#include "console/terminal/posix/posix.h"
+#include "console/terminal/posix/posixBackend.h"
 #include "console/terminal/tokenScanner.h"
 
 #include <algorithm>

@@ -27,7 +27,7 @@
 #include "console/terminal/terminal.h"
 
 #include "console/terminal/posix/frameSequences.h"
-#include "console/terminal/posix/posix.h"
+#include "console/terminal/posix/posixBackend.h"
 
 #include <cerrno>
 #include <csignal>

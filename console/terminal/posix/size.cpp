@@ -2,7 +2,7 @@
 
 #include "console/terminal/terminal.h"
 
-#include "console/terminal/posix/posix.h"
+#include "console/terminal/posix/posixBackend.h"
 
 #include <sys/ioctl.h>
 

@@ -3,7 +3,7 @@
 
 #include "console/terminal/terminal.h"
 
-#include "console/terminal/posix/posix.h"
+#include "console/terminal/posix/posixBackend.h"
 
 #include <unistd.h>
 

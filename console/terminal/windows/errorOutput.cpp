@@ -7,7 +7,7 @@
 
 #include "console/terminal/terminal.h"
 
-#include "console/terminal/windows/windows.h"
+#include "console/terminal/windows/windowsBackend.h"
 
 #include <cstdio>
 #include <string>

@@ -3,7 +3,7 @@
 // new, whether or not it has a virtual-terminal mode: the rectangle that holds them in one
 // write, but for a line that holds a character the console must place itself (a wide one,
 // one beyond the UTF-16 that a cell holds), which goes as text, laid out by the console's
-// own idea of how wide each character is (see consoleCells); then the cursor. Nothing is
+// own idea of how wide each character is (see frameCells); then the cursor. Nothing is
 // parsed: the frame goes from the screen model to the console's cells. Text sent where
 // there is no screen goes as the characters its UTF-8 spells.
 //
@@ -15,8 +15,8 @@
 
 #include "console/terminal/terminal.h"
 
-#include "console/terminal/consoleCells.h"
-#include "console/terminal/windows/windows.h"
+#include "console/terminal/windows/frameCells.h"
+#include "console/terminal/windows/windowsBackend.h"
 
 #include <algorithm>
 #include <string>

@@ -5,7 +5,7 @@
 //
 // Keys come from the console's own key events, read from the console itself whatever
 // standard input is; each names its key and the modifiers held, so nothing needs
-// decoding and no Esc ever waits for a sequence (see consoleKeyEvents for the mapping).
+// decoding and no Esc ever waits for a sequence (see keyEvents for the mapping).
 // The events the console has queued are read in one call, and both reads take their keys
 // from them: a burst of keys costs one read, and the output is sent only when a read is
 // about to wait, so that a burst ends in one drawing of the last screen.
@@ -20,11 +20,11 @@
 
 #include "console/terminal/terminal.h"
 
-#include "console/terminal/consoleKeyEvents.h"
 #include "console/terminal/keys.h"
 #include "console/terminal/lineEditor.h"
 #include "console/terminal/tokenScanner.h"
-#include "console/terminal/windows/windows.h"
+#include "console/terminal/windows/keyEvents.h"
+#include "console/terminal/windows/windowsBackend.h"
 
 #include <iterator>
 #include <string>
@@ -69,7 +69,7 @@ bool sizeChanged(BackendScreen& backend) {
 // Reads what the console has queued, waiting for it when there is nothing. The read
 // itself waits, not a wait on the input beside it: a console whose terminal has gone (a
 // pseudo-console closed under it) keeps its input quiet but fails a read. A control
-// event wakes the read (see control.cpp).
+// event wakes the read (see controlHandler.cpp).
 KeyRead refill(Terminal& terminal) {
     DWORD available = 0;
     if (GetNumberOfConsoleInputEvents(consoleInput(), &available) == 0) return KeyRead::ended;

@@ -4,7 +4,7 @@
 
 #include "console/terminal/terminal.h"
 
-#include "console/terminal/windows/windows.h"
+#include "console/terminal/windows/windowsBackend.h"
 
 bool terminalOpen(Terminal& terminal) {
     if (!openConsole()) return false;

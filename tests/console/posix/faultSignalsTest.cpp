@@ -1,7 +1,7 @@
 // A fault under hexpage's signal handling still reaches the action that was there before
 // (a sanitizer's report, the default core dump) as it came: a real fault with its own
 // address and code, a signal that was sent as sent.
-#include "console/terminal/posix/posix.h"
+#include "console/terminal/posix/posixBackend.h"
 
 #include <gtest/gtest.h>
 

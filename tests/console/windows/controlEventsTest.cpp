@@ -1,4 +1,4 @@
-#include "console/terminal/consoleControl.h"
+#include "console/terminal/windows/controlEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace {
 // Which console control events end the program, as which signal, and which of them the
 // system ends the process after at once, so that the handler must hold it while the edits
 // are kept.
-TEST(ConsoleControl, EachEndingEventBecomesASignal) {
+TEST(ControlEvents, EachEndingEventBecomesASignal) {
     const struct {
         const char* name;
         std::uint32_t event;
@@ -30,7 +30,7 @@ TEST(ConsoleControl, EachEndingEventBecomesASignal) {
 }
 
 // A program ending with a message waits for a key only in a window that closes with it.
-TEST(ConsoleControl, OnlyAWindowOfItsOwnWaitsBeforeItCloses) {
+TEST(ControlEvents, OnlyAWindowOfItsOwnWaitsBeforeItCloses) {
     const struct {
         const char* name;
         EndingWindow window;

@@ -1,6 +1,6 @@
 // What the Windows backend's files share. Each keeps its own state and offers these to
-// the others: the console (console.cpp) depends on nothing, the control events
-// (control.cpp) on the console, and the reads, the output, standard error, the start and
+// the others: the console (handles.cpp) depends on nothing, the control events
+// (controlHandler.cpp) on the console, and the reads, the output, standard error, the start and
 // end and the wait before a window closes (reads.cpp, output.cpp, errorOutput.cpp,
 // terminal.cpp, closingWindow.cpp) on either. Nothing outside the Windows backend includes
 // this.
@@ -43,7 +43,7 @@ void handConsoleBack();
 // ---- Control events ---------------------------------------------------------------------
 
 // From now on close, Ctrl-C, Ctrl-Break, logoff and shutdown only record that the program
-// is to end (see consoleControl) and wake a read of the console's input.
+// is to end (see controlEvents) and wake a read of the console's input.
 void catchControlEvents();
 
 // True once a control event has asked the program to end. A look in memory.

@@ -1,4 +1,4 @@
-#include "console/terminal/consoleKeyEvents.h"
+#include "console/terminal/windows/keyEvents.h"
 
 #include <string>
 

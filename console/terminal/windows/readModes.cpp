@@ -1,4 +1,4 @@
-#include "console/terminal/consoleModes.h"
+#include "console/terminal/windows/readModes.h"
 
 ConsoleModes keyReadModes(ConsoleModes found) {
     constexpr std::uint32_t inputCleared =

@@ -1,4 +1,4 @@
-#include "console/terminal/consoleCells.h"
+#include "console/terminal/windows/frameCells.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 constexpr char16_t replacement = 0xfffd;
 
 // The cell a console gives a glyph, or none where it must place the glyph itself.
-TEST(ConsoleCells, ACellHoldsOneUnitOfACharacterTheModelGivesOneCell) {
+TEST(FrameCells, ACellHoldsOneUnitOfACharacterTheModelGivesOneCell) {
     const struct {
         const char* name;
         std::string bytes;
@@ -134,7 +134,7 @@ std::u16string trimmed(std::u16string text) {
 // Frame after frame, whether the console gives a wide character one cell or two, each line
 // reads as the model's does: its text whole and in order, and nothing after it that an
 // earlier frame left, whatever the frame changed and whatever the line held before.
-TEST(ConsoleCells, EveryLineReadsAsTheModelsWhateverWidthTheConsoleGivesAWideCharacter) {
+TEST(FrameCells, EveryLineReadsAsTheModelsWhateverWidthTheConsoleGivesAWideCharacter) {
     constexpr int columns = 16, lines = 3;
     // Each frame: text written from the start of the line given, over what the last frame left.
     const struct {
@@ -179,7 +179,7 @@ TEST(ConsoleCells, EveryLineReadsAsTheModelsWhateverWidthTheConsoleGivesAWideCha
 // one but did not change; a line goes as text from its first change, or from its first
 // character the console places where that comes earlier, in runs of one colour, with as
 // many cells blanked first at its end as the console can fall short by.
-TEST(ConsoleCells, TextGoesFromTheFirstChangeOrPlacedCharacterInRunsOfOneColour) {
+TEST(FrameCells, TextGoesFromTheFirstChangeOrPlacedCharacterInRunsOfOneColour) {
     constexpr int columns = 12;
     ScreenModel sent = unknownScreen(columns, 4);
     clearScreen(sent, true, 0, 0);
@@ -227,7 +227,7 @@ TEST(ConsoleCells, TextGoesFromTheFirstChangeOrPlacedCharacterInRunsOfOneColour)
 
 // Where the model does not know what the console shows past the text (nothing drawn there
 // yet), the text stops at the last cell it knows.
-TEST(ConsoleCells, TextStopsWhereTheModelStopsKnowing) {
+TEST(FrameCells, TextStopsWhereTheModelStopsKnowing) {
     ScreenModel sent = unknownScreen(10, 1);
     ScreenModel drawn = sent;
     writeText(drawn, "\xe6\x96\x87x");

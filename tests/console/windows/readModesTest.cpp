@@ -1,4 +1,4 @@
-#include "console/terminal/consoleModes.h"
+#include "console/terminal/windows/readModes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ constexpr ConsoleModes bare{0, 0};
 
 // Every flag the reads depend on is set or cleared, whatever was found; the person's own
 // (quick edit, insert) and the output's sequence processing are kept as found.
-TEST(ConsoleModes, TheReadsModesWhateverWasFound) {
+TEST(ReadModes, TheReadsModesWhateverWasFound) {
     for (const ConsoleModes found : {consoleDefaults, leftByATerminalProgram, bare}) {
         const ConsoleModes key = keyReadModes(found);
         EXPECT_EQ(key.input &

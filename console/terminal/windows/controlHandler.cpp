@@ -2,7 +2,7 @@
 // end the program as the ending signals do elsewhere.
 //
 // The console calls the handler on a thread of its own. It records the signal the event
-// stands for (see consoleControl) and puts a record of no meaning in the console's input,
+// stands for (see controlEvents) and puts a record of no meaning in the console's input,
 // which wakes a read waiting there, so the key read and the token read give up at once; the
 // entry then keeps unsaved edits, gives the console its modes and attribute back, and
 // ends the process with the status a console program ended this way gets. After close,
@@ -15,8 +15,8 @@
 
 #include "console/terminal/terminal.h"
 
-#include "console/terminal/consoleControl.h"
-#include "console/terminal/windows/windows.h"
+#include "console/terminal/windows/controlEvents.h"
+#include "console/terminal/windows/windowsBackend.h"
 
 #include <atomic>
 #include <csignal>
@@ -92,5 +92,5 @@ bool readCancellably(HANDLE file, unsigned char* bytes, DWORD capacity, DWORD& c
 
 int endingSignal() { return caughtSignal.load(); }
 
-// Every control event ends a console process with one status (see consoleControl).
+// Every control event ends a console process with one status (see controlEvents).
 void endBySignal(int) { ExitProcess(controlExitStatus); }

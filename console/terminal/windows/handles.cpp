@@ -1,10 +1,10 @@
 // The Windows backend's console: its input and output handles and their modes, the modes
-// of the key read and of the token read (see consoleModes), and handing back the modes
+// of the key read and of the token read (see readModes), and handing back the modes
 // and the attribute the console had.
 
-#include "console/terminal/windows/windows.h"
+#include "console/terminal/windows/windowsBackend.h"
 
-#include "console/terminal/consoleModes.h"
+#include "console/terminal/windows/readModes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "console/terminal/consoleCells.h"
+#include "console/terminal/windows/frameCells.h"
 
 #include <algorithm>
 #include <optional>

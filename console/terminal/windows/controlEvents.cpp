@@ -1,4 +1,4 @@
-#include "console/terminal/consoleControl.h"
+#include "console/terminal/windows/controlEvents.h"
 
 ControlDecision decideControlEvent(std::uint32_t event) {
     switch (event) {

@@ -1,4 +1,4 @@
-#include "console/terminal/consoleKeyEvents.h"
+#include "console/terminal/windows/keyEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ std::vector<std::string> spelled(const std::vector<KeyBytes>& keys) {
 
 using Keys = std::vector<std::string>;
 
-TEST(ConsoleKeyEvents, DeliverTheKeyStreamAsTheTerminalsDo) {
+TEST(KeyEvents, DeliverTheKeyStreamAsTheTerminalsDo) {
     const struct {
         const char* name;
         ConsoleKeyEvent event;
@@ -96,7 +96,7 @@ TEST(ConsoleKeyEvents, DeliverTheKeyStreamAsTheTerminalsDo) {
 
 // A character beyond 16 bits comes as two events, one for each half of its UTF-16 pair;
 // a half without its other half is nothing.
-TEST(ConsoleKeyEvents, JoinTheHalvesOfACharacterBeyondSixteenBits) {
+TEST(KeyEvents, JoinTheHalvesOfACharacterBeyondSixteenBits) {
     const char16_t first = 0xd83d, second = 0xde00; // U+1F600
     const struct {
         const char* name;
@@ -120,7 +120,7 @@ TEST(ConsoleKeyEvents, JoinTheHalvesOfACharacterBeyondSixteenBits) {
 
 // A wait for any key ends at a key that is pressed, whatever it types or does not, but not
 // at a key released or a modifier or lock key alone.
-TEST(ConsoleKeyEvents, AnyKeyIsAKeyPressedThatIsMoreThanAModifier) {
+TEST(KeyEvents, AnyKeyIsAKeyPressedThatIsMoreThanAModifier) {
     constexpr std::uint16_t vkControl = 0x11, vkCapital = 0x14, vkLeftWindows = 0x5b, vkNumLock = 0x90;
     constexpr std::uint16_t vkLeftShift = 0xa0, vkRightMenu = 0xa5;
     const struct {

@@ -1,6 +1,6 @@
 // The block a file is loaded into, and the read of a regular file, where the system offers
 // nothing faster than the plain allocation and one read after another (Windows, and POSIX
-// systems other than Linux; see bulkReadLinux.cpp).
+// systems other than Linux; see linux/bulkRead.cpp).
 #include "editor/files/fileSystem.h"
 #include "editor/files/transfers.h"
 

@@ -1,7 +1,7 @@
 // File access on POSIX systems.
 #include "editor/files/fileSystem.h"
 
-#include "editor/files/directoryPosix.h"
+#include "editor/files/posix/directory.h"
 
 #include <cerrno>
 #include <cstdlib>

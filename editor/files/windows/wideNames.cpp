@@ -1,4 +1,4 @@
-#include "editor/files/wideNames.h"
+#include "editor/files/windows/wideNames.h"
 
 namespace {
 

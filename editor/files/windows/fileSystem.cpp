@@ -8,8 +8,8 @@
 // or without leave for long paths in its settings.
 #include "editor/files/fileSystem.h"
 
-#include "editor/files/wideNames.h"
-#include "editor/files/windowsErrors.h"
+#include "editor/files/windows/errorNumbers.h"
+#include "editor/files/windows/wideNames.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Elsewhere a directory is opened for reading, which needs leave to list it, and every
 // file is made under a name.
-#include "editor/files/directoryPosix.h"
+#include "editor/files/posix/directory.h"
 
 #include "editor/files/fileSystem.h"
 

@@ -3,7 +3,7 @@
 // (O_TMPFILE), and named later through its descriptor, which /proc/self/fd shows as a
 // link to the file itself: a name given so leads to the very file written, whatever was
 // done meanwhile to any name, and a file cut short by a kill leaves nothing behind.
-#include "editor/files/directoryPosix.h"
+#include "editor/files/posix/directory.h"
 
 #include "editor/files/fileSystem.h"
 

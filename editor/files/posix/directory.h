@@ -1,8 +1,8 @@
 // Directories opened only to find, check and create names in them, on POSIX systems: on
 // Linux without needing leave to list them, with rescue files made there nameless until
-// they are whole, and with the path a directory has now (directoryLinux.cpp); elsewhere
+// they are whole, and with the path a directory has now (linux/directory.cpp); elsewhere
 // opened for reading, with rescue files made under a passing name, and no path to be
-// learned (directoryPosix.cpp). Each also makes and names rescue files (createNamelessFile
+// learned (posix/directory.cpp). Each also makes and names rescue files (createNamelessFile
 // and nameFile of fileSystem.h).
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "editor/files/windowsErrors.h"
+#include "editor/files/windows/errorNumbers.h"
 
 #include "editor/files/fileBuffer.h"
 
@@ -13,7 +13,7 @@ constexpr std::uint32_t readOnly = 0x1, directory = 0x10, archive = 0x20;
 
 // What a Windows failure reads as, from the system's code and the path's attributes to
 // the words the user is told.
-TEST(WindowsErrors, ReadAsWhatWindowsKnows) {
+TEST(ErrorNumbers, ReadAsWhatWindowsKnows) {
     const struct {
         const char* name;
         WindowsFailure failure;

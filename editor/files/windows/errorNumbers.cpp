@@ -1,4 +1,4 @@
-#include "editor/files/windowsErrors.h"
+#include "editor/files/windows/errorNumbers.h"
 
 #include "editor/files/fileSystem.h"
 

@@ -4,7 +4,7 @@
 #include "editor/arguments.h"
 
 #include "editor/commandLine.h"
-#include "editor/files/wideNames.h"
+#include "editor/files/windows/wideNames.h"
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 // between that and what it was last sent. The token read's rules are shared
 // (tokenScanner); the backend (posix/ or windows/, chosen at build time) sends the
 // frames, reads keys and tokens, and keeps the terminal's modes and signals. The key read
-// delivers the key stream described in keys.h.
+// delivers the keys described in keys.h, typed.
 #pragma once
 
 #include "console/terminal/keys.h"
@@ -33,7 +33,6 @@ struct Terminal {
     ScreenModel screen = unknownScreen(1, 1); // what the program has drawn
     ScreenModel sent = unknownScreen(1, 1);   // what the terminal was last sent
     BackendScreen backend;
-    KeyStream keys;
 };
 
 // ---- Output -------------------------------------------------------------------------
@@ -73,7 +72,7 @@ void terminalWriteError(std::string_view text);
 // only asks it to end (see endingSignal), and is acted on however the program waits,
 // for keys or for a terminal that takes no output; a suspended process gives the
 // terminal its modes back until it continues, and then takes its own again; a change of
-// size, or a resume, is told by the reads (screenChanged); and a write past a file-size
+// size, or a resume, is told by the reads (KeyRead::redraw); and a write past a file-size
 // limit or to a terminal that has gone fails with an error instead of ending the
 // process. A background job touches the terminal not at all: it waits, stopped, to be
 // brought to the foreground, here and whenever it would read, write or change the
@@ -92,18 +91,19 @@ bool outputIsTerminal();
 // and when terminalOpen failed. Whatever is drawn after it is flushed as it is.
 void terminalRestore(Terminal& terminal);
 
-// What readKeyByte gives besides a byte of the key stream.
-inline constexpr int keyStreamEnded = -1; // the terminal has gone away, or a signal asked the program to end
-inline constexpr int screenChanged = -2;  // the terminal's size changed, or the program was resumed
-                                          // after a stop: the whole screen must be drawn again
+enum class KeyRead {
+    key,    // a key was typed
+    redraw, // the terminal's size changed, or the program was resumed after a stop: the
+            // whole screen must be drawn again
+    ended,  // the terminal has gone away, or a signal asked the program to end
+};
 
-// The next byte of the key stream: a plain key's byte, or the prefix and then the code of
-// an extended key on two calls; or keyStreamEnded, or screenChanged, after which the
-// caller draws the screen again from its own state (whatever the terminal showed may be
-// gone or out of place) and reads on. The screen is flushed when the read is about to
-// wait, never before a key already typed is taken: a burst of keys is drawn once, as its
-// last state.
-int readKeyByte(Terminal& terminal);
+// The next key typed, whole: a named key or a plain key's byte (see keys.h), in key.
+// After KeyRead::redraw the caller draws the screen again from its own state (whatever
+// the terminal showed may be gone or out of place) and reads on. The screen is flushed
+// when the read is about to wait, never before a key already typed is taken: a burst of
+// keys is drawn once, as its last state.
+KeyRead readKey(Terminal& terminal, Key& key);
 
 // How far a token read has come.
 struct TokenProgress {
@@ -132,7 +132,7 @@ enum class TokenRead {
             // that reads no further leaves the rest of the token to the next prompt's read.
     none,   // input ended before a token, the prompt was left, or a signal asked the
             // program to end; the text is not to be used
-    redraw, // as screenChanged: the caller draws the screen again, the prompt and the
+    redraw, // as KeyRead::redraw: the caller draws the screen again, the prompt and the
             // line typed so far with it, and calls again with the same prompt input
 };
 
@@ -140,7 +140,7 @@ enum class TokenRead {
 // at least 2, zero-terminated), a piece of capacity - 1 characters at a time when it is
 // longer. When standard input is the terminal, the line is edited and echoed as it is
 // typed (Esc erases it, see lineEditor) and the read takes nothing past the end of the
-// line that holds the token: keys typed after it stay queued for readKeyByte. Otherwise
+// line that holds the token: keys typed after it stay queued for readKey. Otherwise
 // the terminal is still watched while the read waits: Esc or Ctrl-D there leaves the
 // prompt, and other keys typed meanwhile are dropped. Ctrl-C, Ctrl-\ and Ctrl-Z act as
 // at any prompt.
@@ -164,16 +164,6 @@ void endBySignal(int number);
 
 // ---- What each backend supplies to the shared code ------------------------------------
 // Used only inside the terminal layer.
-
-enum class KeyRead {
-    key,
-    redraw, // the screen must be drawn again first (screenChanged)
-    ended,  // the terminal has gone away, or a signal asked the program to end
-};
-
-// The next whole key, one byte or a prefix and a code, waiting for it as readKeyByte
-// says; readKeyByte (keyStream.cpp) hands it on a byte a call.
-KeyRead readKey(Terminal& terminal, KeyBytes& key);
 
 // Whether the terminal's erase paints every cell in the colours selected (as the Windows
 // console's does), rather than perhaps in its default background.

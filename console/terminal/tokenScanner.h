@@ -24,8 +24,8 @@ using InputSupply = Supply (*)(Terminal& terminal, LineEditor& line, std::string
 inline constexpr std::size_t redirectedReadSize = 4096;
 
 // The supply of a prompt typed at the terminal itself, for every backend: one line, edited
-// in line and echoed as it is typed from the keys readKey delivers, with its line end; an
-// extended key adds nothing to it. Keys after the line stay queued for the key read.
+// in line and echoed as it is typed from the keys readKey delivers, with its line end; a
+// named key adds nothing to it. Keys after the line stay queued for the key read.
 Supply readEditedLine(Terminal& terminal, LineEditor& line, std::string& bytes);
 
 // Input buffered by hand so that end of input is never sticky: at a terminal, Ctrl-D

@@ -12,16 +12,9 @@ constexpr bool isFinalByte(unsigned char byte) { return byte >= 0x40 && byte <= 
 // The xterm modifier parameter: 1 (or absent) means no Shift, Alt or Ctrl.
 constexpr int noModifier = 1;
 
-KeyBytes nothing() { return {}; }
+using Decoded = std::optional<Key>;
 
-KeyBytes plainByte(unsigned char byte) { return {{byte, 0}, 1}; }
-
-KeyBytes extendedKey(unsigned char code) { return {{extendedKeyPrefix, code}, 2}; }
-
-KeyBytes functionKey(int number) {
-    if (number <= 10) return {{functionKeyPrefix, static_cast<unsigned char>(keyF1 + number - 1)}, 2};
-    return extendedKey(number == 11 ? keyF11 : keyF12);
-}
+Decoded nothing() { return std::nullopt; }
 
 void startSequence(KeyDecoder& decoder, DecoderStage stage, bool meta) {
     decoder = KeyDecoder{};
@@ -31,14 +24,14 @@ void startSequence(KeyDecoder& decoder, DecoderStage stage, bool meta) {
 }
 
 // Keys whose final byte alone names them, in CSI and SS3 form alike.
-KeyBytes keyFromFinal(unsigned char final) {
+Decoded keyFromFinal(unsigned char final) {
     switch (final) {
-    case 'A': return extendedKey(keyUp);
-    case 'B': return extendedKey(keyDown);
-    case 'C': return extendedKey(keyRight);
-    case 'D': return extendedKey(keyLeft);
-    case 'H': return extendedKey(keyHome);
-    case 'F': return extendedKey(keyEnd);
+    case 'A': return namedKey(KeyName::up);
+    case 'B': return namedKey(KeyName::down);
+    case 'C': return namedKey(KeyName::right);
+    case 'D': return namedKey(KeyName::left);
+    case 'H': return namedKey(KeyName::home);
+    case 'F': return namedKey(KeyName::end);
     case 'P': return functionKey(1);
     case 'Q': return functionKey(2);
     case 'R': return functionKey(3);
@@ -48,16 +41,16 @@ KeyBytes keyFromFinal(unsigned char final) {
 }
 
 // ESC [ n ~, the VT220 editing and function keys (xterm, the Linux console, rxvt, screen).
-KeyBytes keyFromTildeNumber(int number) {
+Decoded keyFromTildeNumber(int number) {
     // The numbers that name one key stand on its line.
     // clang-format off
     switch (number) {
-    case 1: case 7: return extendedKey(keyHome);   // 7 and 8: rxvt
-    case 4: case 8: return extendedKey(keyEnd);
-    case 2: return extendedKey(keyInsert);
-    case 3: return extendedKey(keyDelete);
-    case 5: return extendedKey(keyPageUp);
-    case 6: return extendedKey(keyPageDown);
+    case 1: case 7: return namedKey(KeyName::home);   // 7 and 8: rxvt
+    case 4: case 8: return namedKey(KeyName::end);
+    case 2: return namedKey(KeyName::insert);
+    case 3: return namedKey(KeyName::deleteKey);
+    case 5: return namedKey(KeyName::pageUp);
+    case 6: return namedKey(KeyName::pageDown);
     case 11: case 12: case 13: case 14: case 15: return functionKey(number - 10);
     case 17: case 18: case 19: case 20: case 21: return functionKey(number - 11);
     case 23: case 24: return functionKey(number - 12);
@@ -74,7 +67,7 @@ bool isPositionReport(const KeyDecoder& decoder, unsigned char final) {
     return final == 'R' && !decoder.unusual && decoder.parameterCount == 2;
 }
 
-KeyBytes finishCsi(const KeyDecoder& decoder, unsigned char final) {
+Decoded finishCsi(const KeyDecoder& decoder, unsigned char final) {
     if (!plain(decoder)) return nothing();
     // xterm puts the modifier second: ESC [ 1 ; 5 A is Ctrl-Up.
     if (decoder.parameterCount == 2 && decoder.parameters[1] > noModifier) return nothing();
@@ -86,7 +79,7 @@ KeyBytes finishCsi(const KeyDecoder& decoder, unsigned char final) {
     return keyFromFinal(final);
 }
 
-KeyBytes finishSs3(const KeyDecoder& decoder, unsigned char final) {
+Decoded finishSs3(const KeyDecoder& decoder, unsigned char final) {
     if (!plain(decoder)) return nothing();
     // Older xterms send the modifier as the only parameter: ESC O 5 A.
     const int modifier = decoder.parameters[decoder.parameterCount - 1];
@@ -113,7 +106,7 @@ bool takeParameterByte(KeyDecoder& decoder, unsigned char byte) {
     return true;
 }
 
-KeyBytes decodeCsi(KeyDecoder& decoder, unsigned char byte) {
+Decoded decodeCsi(KeyDecoder& decoder, unsigned char byte) {
     if (byte == '[' && !decoder.begun) {
         decoder.stage = DecoderStage::linuxFunction;
         return nothing();
@@ -127,7 +120,7 @@ KeyBytes decodeCsi(KeyDecoder& decoder, unsigned char byte) {
             decoder.positionReported = true;
             // A terminal sends an answer whole, never after an Alt: the ESC before it was
             // the Esc key.
-            return finished.meta ? plainByte(escapeByte) : nothing();
+            return finished.meta ? plainKey(escapeByte) : nothing();
         }
         return finishCsi(finished, byte);
     }
@@ -136,7 +129,7 @@ KeyBytes decodeCsi(KeyDecoder& decoder, unsigned char byte) {
     return nothing();
 }
 
-KeyBytes decodeSs3(KeyDecoder& decoder, unsigned char byte) {
+Decoded decodeSs3(KeyDecoder& decoder, unsigned char byte) {
     if (takeParameterByte(decoder, byte)) return nothing();
     if (isFinalByte(byte)) {
         const KeyDecoder finished = decoder;
@@ -148,7 +141,7 @@ KeyBytes decodeSs3(KeyDecoder& decoder, unsigned char byte) {
     return nothing();
 }
 
-KeyBytes decodeLinuxFunction(KeyDecoder& decoder, unsigned char byte) {
+Decoded decodeLinuxFunction(KeyDecoder& decoder, unsigned char byte) {
     const bool meta = decoder.meta;
     decoder = KeyDecoder{};
     if (meta || byte < 'A' || byte > 'E') return nothing();
@@ -157,14 +150,14 @@ KeyBytes decodeLinuxFunction(KeyDecoder& decoder, unsigned char byte) {
 
 } // namespace
 
-KeyBytes decodeByte(KeyDecoder& decoder, unsigned char byte) {
+std::optional<Key> decodeByte(KeyDecoder& decoder, unsigned char byte) {
     // An ESC inside an unfinished sequence starts a new one: the old one was cut off,
     // and what follows belongs to the new key.
     if (byte == escapeByte && decoder.stage != DecoderStage::ground && decoder.stage != DecoderStage::escape) {
         const bool escapeTwice = decoder.stage == DecoderStage::metaEscape;
         decoder = KeyDecoder{};
         decoder.stage = DecoderStage::escape;
-        return escapeTwice ? plainByte(escapeByte) : nothing();
+        return escapeTwice ? plainKey(escapeByte) : nothing();
     }
     switch (decoder.stage) {
     case DecoderStage::ground:
@@ -172,7 +165,7 @@ KeyBytes decodeByte(KeyDecoder& decoder, unsigned char byte) {
             decoder.stage = DecoderStage::escape;
             return nothing();
         }
-        return plainByte(byte);
+        return plainKey(byte);
     case DecoderStage::escape:
     case DecoderStage::metaEscape: {
         const bool meta = decoder.stage == DecoderStage::metaEscape;
@@ -186,7 +179,7 @@ KeyBytes decodeByte(KeyDecoder& decoder, unsigned char byte) {
             // Alt with a plain key (ESC x). Esc pressed twice and followed at once
             // by another key still means Esc.
             decoder = KeyDecoder{};
-            return meta ? plainByte(escapeByte) : nothing();
+            return meta ? plainKey(escapeByte) : nothing();
         }
         return nothing();
     }
@@ -197,10 +190,10 @@ KeyBytes decodeByte(KeyDecoder& decoder, unsigned char byte) {
     return nothing();
 }
 
-KeyBytes decodePause(KeyDecoder& decoder) {
+std::optional<Key> decodePause(KeyDecoder& decoder) {
     const bool escapeAlone = decoder.stage == DecoderStage::escape || decoder.stage == DecoderStage::metaEscape;
     decoder = KeyDecoder{};
-    return escapeAlone ? plainByte(escapeByte) : nothing();
+    return escapeAlone ? plainKey(escapeByte) : nothing();
 }
 
 bool decoderAwaitsPause(const KeyDecoder& decoder) { return decoder.stage != DecoderStage::ground; }

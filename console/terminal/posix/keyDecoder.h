@@ -1,4 +1,4 @@
-// Turns the bytes a terminal sends for a key into the key stream the key loop reads (see
+// Turns the bytes a terminal sends for a key into the keys the backend delivers (see
 // keys.h). Sequences this decoder does not know, and keys held with Shift, Ctrl or Alt,
 // deliver nothing at all: no byte of them ever reaches the key loop, so none can pass
 // for a key of its own. Nor does the terminal's answer to a question about its cursor
@@ -14,6 +14,7 @@
 #include "console/terminal/keys.h"
 
 #include <cstdint>
+#include <optional>
 
 enum class DecoderStage : std::uint8_t {
     ground,        // between keys
@@ -37,13 +38,13 @@ struct KeyDecoder {
 // Feeds one byte that the terminal sent. An answer about the cursor sets positionReported;
 // one that came right behind a lone Esc (ESC ESC [ ...), which the decoder took for Alt
 // at first, delivers that Esc.
-KeyBytes decodeByte(KeyDecoder& decoder, unsigned char byte);
+std::optional<Key> decodeByte(KeyDecoder& decoder, unsigned char byte);
 
 // Tells the decoder that no further byte came while decoderAwaitsPause said it waits.
 // An ESC it holds was the Esc key itself (Esc pressed twice counts once); a sequence
 // begun with ESC [ or ESC O and left unfinished, such as Alt-[, is dropped whole and
 // delivers nothing, so the next byte starts a key of its own.
-KeyBytes decodePause(KeyDecoder& decoder);
+std::optional<Key> decodePause(KeyDecoder& decoder);
 
 // True while the decoder holds part of a key, which only a following byte can finish.
 bool decoderAwaitsPause(const KeyDecoder& decoder);

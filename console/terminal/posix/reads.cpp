@@ -1,5 +1,5 @@
 // The POSIX backend's reads: whole keys from the controlling terminal (readKey, which
-// keyStream.cpp hands on), and the bytes of the token read (see tokenScanner), which come
+// the key loop takes), and the bytes of the token read (see tokenScanner), which come
 // from one of two supplies, chosen on each read: the line edited from those keys
 // (readEditedLine) when standard input is the terminal, standard input as it is otherwise.
 //
@@ -29,6 +29,7 @@
 #include <cerrno>
 #include <chrono>
 #include <limits>
+#include <optional>
 
 #include <unistd.h>
 
@@ -82,8 +83,8 @@ Refill refill() {
 constexpr std::int64_t lastAnswerMilliseconds = 250;
 
 // The byte fed to decoder, and an answer it completes taken.
-KeyBytes decodeTyped(Terminal& terminal, KeyDecoder& decoder, unsigned char byte) {
-    const KeyBytes key = decodeByte(decoder, byte);
+std::optional<Key> decodeTyped(Terminal& terminal, KeyDecoder& decoder, unsigned char byte) {
+    const std::optional<Key> key = decodeByte(decoder, byte);
     if (decoder.positionReported) {
         decoder.positionReported = false;
         takeAnswer(terminal.backend.pacing);
@@ -110,9 +111,9 @@ KeyRead redrawAsked(Terminal& terminal) {
     return KeyRead::redraw;
 }
 
-bool isSuspendKey(const KeyBytes& key) {
+bool isSuspendKey(Key key) {
     const unsigned char suspend = suspendKey();
-    return key.count == 1 && suspend != 0 && key.bytes[0] == suspend;
+    return suspend != 0 && key == plainKey(suspend);
 }
 
 // The suspend key, read with the terminal's signal keys off, acts as the terminal's own
@@ -135,14 +136,14 @@ void suspend(Terminal& terminal) {
 } // namespace
 
 // The next whole key from the terminal, as the decoder delivers it.
-KeyRead readKey(Terminal& terminal, KeyBytes& key) {
+KeyRead readKey(Terminal& terminal, Key& key) {
     for (;;) {
         // A signal or a resize that came behind a queue of keys acts before the next of them.
         if (endingRequested()) return KeyRead::ended;
         if (takeRedrawRequest()) return redrawAsked(terminal);
-        key = {};
+        std::optional<Key> typedKey;
         if (typed.start < typed.end) {
-            key = decodeTyped(terminal, keyDecoder, typed.bytes[typed.start++]);
+            typedKey = decodeTyped(terminal, keyDecoder, typed.bytes[typed.start++]);
         } else if (const Refill refilled = refill(); refilled == Refill::gone) {
             return KeyRead::ended;
         } else if (refilled == Refill::none) {
@@ -153,13 +154,15 @@ KeyRead readKey(Terminal& terminal, KeyBytes& key) {
             const Wait wait = waitFor(&request, 1, waitMilliseconds(keyDecoder, held), Redraw::endsWait);
             if (wait == Wait::ending) return KeyRead::ended;
             if (wait == Wait::redraw) return redrawAsked(terminal);
-            if (wait == Wait::timedOut && decoderAwaitsPause(keyDecoder)) key = decodePause(keyDecoder);
+            if (wait == Wait::timedOut && decoderAwaitsPause(keyDecoder)) typedKey = decodePause(keyDecoder);
         }
-        if (isSuspendKey(key)) {
+        if (!typedKey) continue;
+        if (isSuspendKey(*typedKey)) {
             suspend(terminal);
             continue;
         }
-        if (key.count > 0) return KeyRead::key;
+        key = *typedKey;
+        return KeyRead::key;
     }
 }
 
@@ -187,10 +190,10 @@ void awaitLastAnswer(Terminal& terminal) {
 namespace {
 
 // Esc, or the terminal's end-of-file key (Ctrl-D): what leaves a prompt.
-bool leavesPrompt(const KeyBytes& key) {
-    if (key.count != 1) return false;
+bool leavesPrompt(std::optional<Key> key) {
+    if (!key) return false;
     const unsigned char endOfFile = lineEditingKeys().endOfFile;
-    return key.bytes[0] == escapeByte || (endOfFile != 0 && key.bytes[0] == endOfFile);
+    return key == plainKey(escapeByte) || (endOfFile != 0 && key == plainKey(endOfFile));
 }
 
 // What the terminal is watched for while a value comes from elsewhere: Esc, known for one

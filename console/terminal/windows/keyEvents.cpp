@@ -4,7 +4,7 @@
 
 namespace {
 
-// The console's virtual-key codes of the keys that have a code of their own, and of the
+// The console's virtual-key codes of the keys that have a name of their own, and of the
 // modifier and lock keys.
 constexpr std::uint16_t virtualShift = 0x10;
 constexpr std::uint16_t virtualCtrl = 0x11;
@@ -27,9 +27,7 @@ constexpr std::uint16_t virtualDown = 0x28;
 constexpr std::uint16_t virtualInsert = 0x2d;
 constexpr std::uint16_t virtualDelete = 0x2e;
 constexpr std::uint16_t virtualF1 = 0x70;
-constexpr std::uint16_t virtualF10 = 0x79;
-constexpr std::uint16_t virtualF11 = 0x7a;
-constexpr std::uint16_t virtualF12 = 0x7b;
+constexpr std::uint16_t virtualF12 = 0x7b; // F1 to F12 run 0x70 to 0x7b
 
 constexpr char16_t firstPrintable = 0x20;
 constexpr char16_t lastAscii = 0x7f; // Delete, a control character too
@@ -40,36 +38,29 @@ constexpr std::uint32_t altPressed = rightAltPressed | leftAltPressed;
 constexpr std::uint32_t ctrlPressed = rightCtrlPressed | leftCtrlPressed;
 constexpr std::uint32_t modifiersPressed = altPressed | ctrlPressed | shiftPressed;
 
-KeyBytes plainKey(unsigned char byte) { return {{byte, 0}, 1}; }
-
-// The prefix and code of a key that types no character, or none.
-std::vector<KeyBytes> extendedKeyOf(std::uint16_t virtualKeyCode) {
-    auto extended = [](unsigned char code) { return std::vector<KeyBytes>{{{extendedKeyPrefix, code}, 2}}; };
+// The name of a key that types no character, or none.
+std::vector<Key> namedKeyOf(std::uint16_t virtualKeyCode) {
+    auto named = [](KeyName name) { return std::vector<Key>{namedKey(name)}; };
     switch (virtualKeyCode) {
-    case virtualPageUp: return extended(keyPageUp);
-    case virtualPageDown: return extended(keyPageDown);
-    case virtualEnd: return extended(keyEnd);
-    case virtualHome: return extended(keyHome);
-    case virtualLeft: return extended(keyLeft);
-    case virtualUp: return extended(keyUp);
-    case virtualRight: return extended(keyRight);
-    case virtualDown: return extended(keyDown);
-    case virtualInsert: return extended(keyInsert);
-    case virtualDelete: return extended(keyDelete);
-    case virtualF11: return extended(keyF11);
-    case virtualF12: return extended(keyF12);
+    case virtualPageUp: return named(KeyName::pageUp);
+    case virtualPageDown: return named(KeyName::pageDown);
+    case virtualEnd: return named(KeyName::end);
+    case virtualHome: return named(KeyName::home);
+    case virtualLeft: return named(KeyName::left);
+    case virtualUp: return named(KeyName::up);
+    case virtualRight: return named(KeyName::right);
+    case virtualDown: return named(KeyName::down);
+    case virtualInsert: return named(KeyName::insert);
+    case virtualDelete: return named(KeyName::deleteKey);
     default: break;
     }
-    if (virtualKeyCode >= virtualF1 && virtualKeyCode <= virtualF10) {
-        const auto code = static_cast<unsigned char>(keyF1 + (virtualKeyCode - virtualF1));
-        return {{{functionKeyPrefix, code}, 2}};
-    }
+    const bool functionKeyPressed = virtualKeyCode >= virtualF1 && virtualKeyCode <= virtualF12;
+    if (functionKeyPressed) return {functionKey(virtualKeyCode - virtualF1 + 1)};
     return {};
 }
 
-// The character's UTF-8 bytes, each a key of its own: none of them is a prefix followed
-// by its code, so none can pass for an extended key.
-std::vector<KeyBytes> characterKeys(char32_t character) {
+// The character's UTF-8 bytes, each a plain key of its own, as a terminal sends them.
+std::vector<Key> characterKeys(char32_t character) {
     std::string bytes;
     if (character <= lastAscii) {
         bytes += static_cast<char>(character);
@@ -86,14 +77,14 @@ std::vector<KeyBytes> characterKeys(char32_t character) {
         bytes += static_cast<char>(0x80 | ((character >> 6) & 0x3f));
         bytes += static_cast<char>(0x80 | (character & 0x3f));
     }
-    std::vector<KeyBytes> keys;
+    std::vector<Key> keys;
     for (const char byte : bytes) keys.push_back(plainKey(static_cast<unsigned char>(byte)));
     return keys;
 }
 
 // A typed character, the second half of a pair joined to the first; a half without its
 // other half is no character.
-std::vector<KeyBytes> typedCharacter(KeyEventReader& reader, char16_t character) {
+std::vector<Key> typedCharacter(KeyEventReader& reader, char16_t character) {
     const char16_t firstHalf = reader.firstHalf;
     reader.firstHalf = 0;
     if (character >= firstHalfStart && character < secondHalfStart) {
@@ -108,7 +99,7 @@ std::vector<KeyBytes> typedCharacter(KeyEventReader& reader, char16_t character)
     return characterKeys(character);
 }
 
-std::vector<KeyBytes> keyOf(KeyEventReader& reader, const ConsoleKeyEvent& event) {
+std::vector<Key> keyOf(KeyEventReader& reader, const ConsoleKeyEvent& event) {
     // Ctrl's control characters and Shift's capitals are characters of the keyboard's
     // own. With Alt it is a chord, which no key means, unless Ctrl is held too and the
     // character is one to show: that is how the console reports AltGr, whose characters
@@ -121,19 +112,19 @@ std::vector<KeyBytes> keyOf(KeyEventReader& reader, const ConsoleKeyEvent& event
         return typedCharacter(reader, event.character);
     }
     if ((event.controlKeyState & modifiersPressed) != 0) return {};
-    return extendedKeyOf(event.virtualKeyCode);
+    return namedKeyOf(event.virtualKeyCode);
 }
 
 } // namespace
 
-std::vector<KeyBytes> keysOf(KeyEventReader& reader, const ConsoleKeyEvent& event) {
+std::vector<Key> keysOf(KeyEventReader& reader, const ConsoleKeyEvent& event) {
     // A character typed as its number on the keypad with Alt held comes with Alt's release.
     if (!event.keyDown) {
         if (event.virtualKeyCode == virtualAlt && event.character != 0) return typedCharacter(reader, event.character);
         return {};
     }
-    const std::vector<KeyBytes> key = keyOf(reader, event);
-    std::vector<KeyBytes> keys;
+    const std::vector<Key> key = keyOf(reader, event);
+    std::vector<Key> keys;
     // A key pressed is there at least once, whatever count a program that made the event
     // put in it.
     const int count = event.repeatCount > 0 ? event.repeatCount : 1;

@@ -1,8 +1,8 @@
-// The Windows console's key events turned into the key stream the key loop reads (see
+// The Windows console's key events turned into the keys the backend delivers (see
 // keys.h), by the same rules as the terminal's key decoder: a plain key delivers its
-// byte, an arrow, page, editing or function key its prefix and code, and a key held with
-// Shift, Ctrl or Alt that would otherwise be one of those, or any Alt chord, delivers
-// nothing, so none can pass for a key of the table.
+// byte, an arrow, page, editing or function key its name, and a key held with Shift,
+// Ctrl or Alt that would otherwise be one of those, or any Alt chord, delivers nothing,
+// so none can pass for a key of the table.
 //
 // A character the keyboard layout makes is delivered whatever it took to type it: with
 // AltGr (which the console reports as Ctrl and Alt held together), after a dead key, or
@@ -42,7 +42,7 @@ struct KeyEventReader {
 // The keys the event delivers, its repeat count times over; none for a key release (but
 // the Alt release that ends a character typed by its number), a modifier key alone, a
 // dead key, or a key that delivers nothing.
-std::vector<KeyBytes> keysOf(KeyEventReader& reader, const ConsoleKeyEvent& event);
+std::vector<Key> keysOf(KeyEventReader& reader, const ConsoleKeyEvent& event);
 
 // True for a key pressed that ends a wait for any key: not a release, and not a modifier
 // or lock key alone (Shift, Ctrl, Alt, the Windows keys, Caps Lock, Num Lock, Scroll

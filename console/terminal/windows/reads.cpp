@@ -1,5 +1,5 @@
-// The Windows backend's reads: whole keys from the console (readKey, which keyStream.cpp
-// hands on), and the bytes of the token read (see tokenScanner), which come from one of
+// The Windows backend's reads: whole keys from the console (readKey, which the key loop
+// takes), and the bytes of the token read (see tokenScanner), which come from one of
 // two supplies, chosen on each read: the line edited from those keys (readEditedLine)
 // when standard input is the console, standard input as it is otherwise.
 //
@@ -51,7 +51,7 @@ QueuedEvents queued;
 
 // The keys of the last key event and how many of them are taken.
 KeyEventReader keyEvents;
-std::vector<KeyBytes> eventKeys;
+std::vector<Key> eventKeys;
 std::size_t eventKeyIndex = 0;
 
 void rememberSize(BackendScreen& backend, TerminalSize size) {
@@ -88,7 +88,7 @@ KeyRead refill(Terminal& terminal) {
 } // namespace
 
 // The next whole key, as the console names it.
-KeyRead readKey(Terminal& terminal, KeyBytes& key) {
+KeyRead readKey(Terminal& terminal, Key& key) {
     for (;;) {
         // An ending that came behind a queue of keys acts before the next of them.
         if (endingRequested()) return KeyRead::ended;

@@ -1,5 +1,7 @@
 #include "console/terminal/posix/keyDecoder.h"
 
+#include "tests/console/spelledKeys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,14 +10,14 @@
 
 namespace {
 
-using Keys = std::vector<int>;
+using Keys = std::vector<std::string>;
 
-// Feeds every byte in turn, then a pause if asked: the key stream the loop would read.
+// Feeds every byte in turn, then a pause if asked: the keys the loop would read.
 Keys decode(std::string_view bytes, bool pauseAtEnd = false) {
     KeyDecoder decoder;
     Keys keys;
-    auto take = [&](const KeyBytes& delivered) {
-        for (int i = 0; i < delivered.count; ++i) keys.push_back(delivered.bytes[i]);
+    auto take = [&](std::optional<Key> delivered) {
+        if (delivered) keys.push_back(spelled(*delivered));
     };
     for (const char byte : bytes) take(decodeByte(decoder, static_cast<unsigned char>(byte)));
     if (pauseAtEnd) take(decodePause(decoder));
@@ -28,16 +30,16 @@ struct Case {
     Keys keys;
 };
 
-const Keys up{224, 72}, down{224, 80}, left{224, 75}, right{224, 77};
-const Keys pageUp{224, 73}, pageDown{224, 81}, home{224, 71}, end{224, 79};
+const Keys up{"Up"}, down{"Down"}, left{"Left"}, right{"Right"};
+const Keys pageUp{"PageUp"}, pageDown{"PageDown"}, home{"Home"}, end{"End"};
 const Keys nothing{};
 
 // What terminals send, and what the key loop must read for it.
 const std::vector<Case> sequences = {
-    {"letter", "e", {101}},
-    {"capital H is Up's code on its own", "H", {72}},
-    {"Enter in raw mode", "\r", {13}},
-    {"byte above 127 passes as it is", "\xe0", {224}},
+    {"letter", "e", {"e"}},
+    {"capital H is a plain key, not Up", "H", {"H"}},
+    {"Enter in raw mode", "\r", {"\r"}},
+    {"byte above 127 passes as it is", "\xe0", {"\xe0"}},
     {"xterm normal-mode Up", "\x1b[A", up},
     {"xterm normal-mode Down", "\x1b[B", down},
     {"xterm normal-mode Right", "\x1b[C", right},
@@ -56,17 +58,17 @@ const std::vector<Case> sequences = {
     {"VT220 End", "\x1b[4~", end},
     {"rxvt End", "\x1b[8~", end},
     {"application-mode End", "\x1bOF", end},
-    {"Insert", "\x1b[2~", {224, 82}},
-    {"Delete", "\x1b[3~", {224, 83}},
-    {"xterm F1 is not P (Down)", "\x1bOP", {0, 59}},
-    {"xterm F4 is not S", "\x1bOS", {0, 62}},
-    {"VT220 F1", "\x1b[11~", {0, 59}},
-    {"Linux console F1", "\x1b[[A", {0, 59}},
-    {"Linux console F5", "\x1b[[E", {0, 63}},
-    {"F6", "\x1b[17~", {0, 64}},
-    {"F10", "\x1b[21~", {0, 68}},
-    {"F11", "\x1b[23~", {224, 133}},
-    {"F12", "\x1b[24~", {224, 134}},
+    {"Insert", "\x1b[2~", {"Insert"}},
+    {"Delete", "\x1b[3~", {"Delete"}},
+    {"xterm F1 is not P (Down)", "\x1bOP", {"F1"}},
+    {"xterm F4 is not S", "\x1bOS", {"F4"}},
+    {"VT220 F1", "\x1b[11~", {"F1"}},
+    {"Linux console F1", "\x1b[[A", {"F1"}},
+    {"Linux console F5", "\x1b[[E", {"F5"}},
+    {"F6", "\x1b[17~", {"F6"}},
+    {"F10", "\x1b[21~", {"F10"}},
+    {"F11", "\x1b[23~", {"F11"}},
+    {"F12", "\x1b[24~", {"F12"}},
     {"explicit no-modifier parameter", "\x1b[1;1A", up},
     {"Ctrl-Up", "\x1b[1;5A", nothing},
     {"Ctrl-Home is not H (Up)", "\x1b[1;5H", nothing},
@@ -88,8 +90,8 @@ const std::vector<Case> sequences = {
     {"intermediate byte", "\x1b[1 q", nothing},
     {"runaway parameter", "\x1b[" + std::string(200, '9') + "A", nothing},
     // What follows an unknown or cut-off sequence is decoded afresh, and nothing before it shows.
-    {"a key after an unknown sequence", "\x1b[1;5Hx", {'x'}},
-    {"Up's code after a report", "\x1b[?1;2cH", {'H'}},
+    {"a key after an unknown sequence", "\x1b[1;5Hx", {"x"}},
+    {"H after a report", "\x1b[?1;2cH", {"H"}},
     {"a new ESC starts a new sequence", "\x1b[1\x1b[A", up},
     {"an arrow after ESC O cut off", "\x1bO\x1bOB", down},
     {"an arrow after a Linux console function key cut off", "\x1b[[\x1b[B", down},
@@ -114,16 +116,14 @@ TEST(KeyDecoder, SequencesSentBackToBackDecodeOneByOne) {
     // Thousands of arrows in one read: none of them may turn into Esc.
     std::string arrows;
     for (int i = 0; i < 5000; ++i) arrows += "\x1b[C";
-    const Keys keys = decode(arrows);
-    ASSERT_EQ(keys.size(), 10000u);
-    for (auto key = keys.begin(); key != keys.end(); key += 2) ASSERT_EQ(Keys(key, key + 2), right);
+    EXPECT_EQ(decode(arrows), Keys(5000, "Right"));
 }
 
 // Esc is known only by the pause after it: the wait running out delivers it, and drops a
 // sequence begun whole, never making it Esc.
 TEST(KeyDecoder, APauseDeliversEscAndDropsAnUnfinishedSequenceWhole) {
     // Where the pause came in the keys delivered: what stands after it came at it or later.
-    constexpr int pause = -1;
+    const std::string pause = "(pause)";
     const struct {
         const char* name;
         std::string before; // sent, then the wait runs out
@@ -131,22 +131,22 @@ TEST(KeyDecoder, APauseDeliversEscAndDropsAnUnfinishedSequenceWhole) {
         bool awaited;       // the decoder held part of a key when the wait began
         Keys keys;
     } cases[] = {
-        {"Esc", "\x1b", "", true, {pause, 27}},
-        {"Esc, then a key", "\x1b", "x", true, {pause, 27, 'x'}},
-        {"Esc pressed twice counts once", "\x1b\x1b", "x", true, {pause, 27, 'x'}},
-        {"Alt-[ then a key", "\x1b[", "M", true, {pause, 'M'}},
-        {"ESC O then a key", "\x1bO", "B", true, {pause, 'B'}},
-        {"parameters begun", "\x1b[1;", "5A", true, {pause, '5', 'A'}},
-        {"Linux console function key begun", "\x1b[[", "A", true, {pause, 'A'}},
-        {"Alt with a sequence begun", "\x1b\x1b[", "C", true, {pause, 'C'}},
-        {"then a whole arrow", "\x1b[", "\x1b[A", true, {pause, 224, 72}},
-        {"nothing held: nothing delivered", "ab", "c", false, {'a', 'b', pause, 'c'}},
+        {"Esc", "\x1b", "", true, {pause, "\x1b"}},
+        {"Esc, then a key", "\x1b", "x", true, {pause, "\x1b", "x"}},
+        {"Esc pressed twice counts once", "\x1b\x1b", "x", true, {pause, "\x1b", "x"}},
+        {"Alt-[ then a key", "\x1b[", "M", true, {pause, "M"}},
+        {"ESC O then a key", "\x1bO", "B", true, {pause, "B"}},
+        {"parameters begun", "\x1b[1;", "5A", true, {pause, "5", "A"}},
+        {"Linux console function key begun", "\x1b[[", "A", true, {pause, "A"}},
+        {"Alt with a sequence begun", "\x1b\x1b[", "C", true, {pause, "C"}},
+        {"then a whole arrow", "\x1b[", "\x1b[A", true, {pause, "Up"}},
+        {"nothing held: nothing delivered", "ab", "c", false, {"a", "b", pause, "c"}},
     };
     for (const auto& row : cases) {
         KeyDecoder decoder;
         Keys keys;
-        auto take = [&](const KeyBytes& delivered) {
-            for (int i = 0; i < delivered.count; ++i) keys.push_back(delivered.bytes[i]);
+        auto take = [&](std::optional<Key> delivered) {
+            if (delivered) keys.push_back(spelled(*delivered));
         };
         for (const char byte : row.before) take(decodeByte(decoder, static_cast<unsigned char>(byte)));
         EXPECT_EQ(decoderAwaitsPause(decoder), row.awaited) << row.name;
@@ -174,10 +174,10 @@ TEST(KeyDecoder, TakesEveryCursorReportAndPassesNoneOnAsAKey) {
     } cases[] = {
         {"a report", "\x1b[21;3R", nothing, 1},
         {"at the top left, where an unmodified F3 would say the same", "\x1b[1;1R", nothing, 1},
-        {"between keys", "e\x1b[5;12Rx\x1b[21;3R", {'e', 'x'}, 2},
-        {"between arrows", "\x1b[C\x1b[9;9R\x1b[D", {224, 77, 224, 75}, 1},
-        {"right behind a lone Esc, which stays the Esc key", "\x1b\x1b[21;3R", {27}, 1},
-        {"right behind Esc pressed twice", "\x1b\x1b\x1b[2;2R", {27}, 1},
+        {"between keys", "e\x1b[5;12Rx\x1b[21;3R", {"e", "x"}, 2},
+        {"between arrows", "\x1b[C\x1b[9;9R\x1b[D", {"Right", "Left"}, 1},
+        {"right behind a lone Esc, which stays the Esc key", "\x1b\x1b[21;3R", {"\x1b"}, 1},
+        {"right behind Esc pressed twice", "\x1b\x1b\x1b[2;2R", {"\x1b"}, 1},
         {"with numbers past any screen", "\x1b[65535;99999R", nothing, 1},
         {"Shift-F3 in xterm's form counts as one and delivers nothing either way", "\x1b[1;2R", nothing, 1},
         {"one number: not a report", "\x1b[5R", nothing, 0},
@@ -188,8 +188,8 @@ TEST(KeyDecoder, TakesEveryCursorReportAndPassesNoneOnAsAKey) {
         Keys keys;
         int reports = 0;
         for (const char byte : row.bytes) {
-            const KeyBytes delivered = decodeByte(decoder, static_cast<unsigned char>(byte));
-            for (int i = 0; i < delivered.count; ++i) keys.push_back(delivered.bytes[i]);
+            const std::optional<Key> delivered = decodeByte(decoder, static_cast<unsigned char>(byte));
+            if (delivered) keys.push_back(spelled(*delivered));
             if (decoder.positionReported) ++reports;
             decoder.positionReported = false;
         }

@@ -1,5 +1,7 @@
 #include "console/terminal/windows/keyEvents.h"
 
+#include "tests/console/spelledKeys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,18 +24,9 @@ ConsoleKeyEvent pressed(std::uint16_t virtualKey, char16_t character = 0, std::u
     return {true, 1, virtualKey, character, modifiers};
 }
 
-// Each key as its bytes, so that a table row reads as the keys it expects.
-std::vector<std::string> spelled(const std::vector<KeyBytes>& keys) {
-    std::vector<std::string> spelling;
-    for (const KeyBytes& key : keys) {
-        spelling.emplace_back(reinterpret_cast<const char*>(key.bytes), static_cast<std::size_t>(key.count));
-    }
-    return spelling;
-}
-
 using Keys = std::vector<std::string>;
 
-TEST(KeyEvents, DeliverTheKeyStreamAsTheTerminalsDo) {
+TEST(KeyEvents, DeliverTheKeysAsTheTerminalsDo) {
     const struct {
         const char* name;
         ConsoleKeyEvent event;
@@ -46,24 +39,24 @@ TEST(KeyEvents, DeliverTheKeyStreamAsTheTerminalsDo) {
         {"Backspace", pressed(vkBack, 0x08), {"\x08"}},
         {"Tab", pressed(vkTab, u'\t'), {"\t"}},
         {"Ctrl-C is a key while keys are read", pressed(vkC, 0x03, leftCtrl), {"\x03"}},
-        {"Up", pressed(vkUp), {"\xe0H"}},
-        {"Down", pressed(vkDown), {"\xe0P"}},
-        {"Left", pressed(vkLeft), {"\xe0K"}},
-        {"Right", pressed(vkRight), {"\xe0M"}},
-        {"Page Up", pressed(vkPrior), {"\xe0I"}},
-        {"Page Down", pressed(vkNext), {"\xe0Q"}},
-        {"Home", pressed(vkHome), {"\xe0G"}},
-        {"End", pressed(vkEnd), {"\xe0O"}},
-        {"Insert", pressed(vkInsert), {"\xe0R"}},
-        {"Delete", pressed(vkDelete), {"\xe0S"}},
-        {"F1", pressed(vkF1), {std::string("\0;", 2)}},
-        {"F10", pressed(vkF10), {std::string("\0D", 2)}},
-        {"F11", pressed(vkF11), {"\xe0\x85"}},
-        {"F12", pressed(vkF12), {"\xe0\x86"}},
-        {"a held key repeats", {true, 3, vkRight, 0, 0}, {"\xe0M", "\xe0M", "\xe0M"}},
+        {"Up", pressed(vkUp), {"Up"}},
+        {"Down", pressed(vkDown), {"Down"}},
+        {"Left", pressed(vkLeft), {"Left"}},
+        {"Right", pressed(vkRight), {"Right"}},
+        {"Page Up", pressed(vkPrior), {"PageUp"}},
+        {"Page Down", pressed(vkNext), {"PageDown"}},
+        {"Home", pressed(vkHome), {"Home"}},
+        {"End", pressed(vkEnd), {"End"}},
+        {"Insert", pressed(vkInsert), {"Insert"}},
+        {"Delete", pressed(vkDelete), {"Delete"}},
+        {"F1", pressed(vkF1), {"F1"}},
+        {"F10", pressed(vkF10), {"F10"}},
+        {"F11", pressed(vkF11), {"F11"}},
+        {"F12", pressed(vkF12), {"F12"}},
+        {"a held key repeats", {true, 3, vkRight, 0, 0}, {"Right", "Right", "Right"}},
         {"a held letter repeats", {true, 2, vkE, u'e', 0}, {"e", "e"}},
         {"a count of 0 from a program's event is one key", {true, 0, vkE, u'e', 0}, {"e"}},
-        // Held with a modifier, no extended key may pass for one of the table.
+        // Held with a modifier, no named key may pass for one of the table.
         {"Ctrl-Left", pressed(vkLeft, 0, leftCtrl), {}},
         {"Ctrl-Left with the right Ctrl", pressed(vkLeft, 0, rightCtrlPressed), {}},
         {"Shift-Down", pressed(vkDown, 0, shift), {}},
@@ -84,7 +77,7 @@ TEST(KeyEvents, DeliverTheKeyStreamAsTheTerminalsDo) {
         {"a letter beyond ASCII", pressed(0, u'\u00e9'), {"\xc3", "\xa9"}},
         {"a dead key alone types nothing yet", pressed(vkOem6, 0), {}},
         {"the letter it makes with the next key", pressed(vkE, u'\u00ea'), {"\xc3", "\xaa"}},
-        {"a letter that starts like a prefix is no extended key", pressed(0, u'\u0939'), {"\xe0", "\xa4", "\xb9"}},
+        {"a letter whose first byte is the PC prefix stays bytes", pressed(0, u'\u0939'), {"\xe0", "\xa4", "\xb9"}},
         {"a character typed by its number, on Alt's release", {false, 1, vkAlt, u'\u00e9', 0}, {"\xc3", "\xa9"}},
         {"Alt released alone", {false, 1, vkAlt, 0, 0}, {}},
     };

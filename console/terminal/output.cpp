@@ -2,7 +2,7 @@
 // into the screen model like every other operation and knows from the backend how the
 // terminal's erase paints.
 
-#include "console/terminal/terminal.h"
+#include "console/terminal/backend.h"
 
 void terminalClearScreen(Terminal& terminal, TerminalSize used) {
     ScreenModel& screen = terminal.screen;

@@ -1,11 +1,10 @@
-// The terminal layer's whole contract: what the console primitives and the editor may
-// ask of the terminal, and what each system's backend supplies to the code every system
-// shares. Everything drawn goes into one model of the screen (screenModel), owned with the
-// rest of the layer's state by one Terminal; a flush sends the terminal the difference
-// between that and what it was last sent. The token read's rules are shared
-// (tokenScanner); the backend (posix/ or windows/, chosen at build time) sends the
-// frames, reads keys and tokens, and keeps the terminal's modes and signals. The key read
-// delivers the keys described in keys.h, typed.
+// The terminal layer as the rest of the program asks it: the console primitives, the page
+// view and the editor use this and nothing else of the layer. Everything drawn goes into
+// one model of the screen (screenModel), owned with the rest of the layer's state by one
+// Terminal; a flush sends the terminal the difference between that and what it was last
+// sent. Keys come typed (keys.h); a value is read as a token, by rules every system shares
+// (tokenScanner). Each system's backend (posix/ or windows/, chosen at build time) answers
+// what backend.h lists, and nothing here tells which one runs.
 #pragma once
 
 #include "console/terminal/keys.h"
@@ -86,7 +85,7 @@ bool outputIsTerminal();
 
 // Gives the terminal back the input modes it had before terminalOpen, after sending the
 // screen as drawn and its own colours for whatever comes after it (the screen stays as
-// drawn), and after taking the answer to any question still out (see framePacing), which
+// drawn), and after taking the answer to any question the backend still has out, which
 // would otherwise reach whatever reads the terminal next. Safe to call more than once,
 // and when terminalOpen failed. Whatever is drawn after it is flushed as it is.
 void terminalRestore(Terminal& terminal);
@@ -161,10 +160,3 @@ int endingSignal();
 // stands for the signal, the status the console gives a program it ends). Returns only if
 // that action does not end it.
 void endBySignal(int number);
-
-// ---- What each backend supplies to the shared code ------------------------------------
-// Used only inside the terminal layer.
-
-// Whether the terminal's erase paints every cell in the colours selected (as the Windows
-// console's does), rather than perhaps in its default background.
-bool eraseUsesSelectedColors();

@@ -21,7 +21,7 @@ termios tokenModes;
 
 // Read by the signal handlers, to know which of our modes to put back, if any.
 volatile std::sig_atomic_t tokenModeActive = 0;
-volatile std::sig_atomic_t handedBack = 0;
+volatile std::sig_atomic_t givenBackForGood = 0;
 
 // A terminal that refuses modes has gone away, and the reads learn that next; there is
 // nothing else to try, so only an interrupted call is made again. A background job
@@ -83,6 +83,7 @@ void leaveTokenModes() {
     setModes(keyModes);
 }
 
+// The editing characters of the modes the terminal had before terminalOpen.
 LineEditingKeys lineEditingKeys() {
     return {originalModes.c_cc[VERASE], originalModes.c_cc[VKILL], originalModes.c_cc[VWERASE],
             originalModes.c_cc[VEOF]};
@@ -93,13 +94,13 @@ unsigned char suspendKey() {
     return key == static_cast<cc_t>(_POSIX_VDISABLE) ? 0 : key;
 }
 
-void giveModesBack() { setModes(originalModes); }
+void giveModesBackForNow() { setModes(originalModes); }
 
 void takeModesAgain() {
-    if (!handedBack) setModes(tokenModeActive ? tokenModes : keyModes);
+    if (!givenBackForGood) setModes(tokenModeActive ? tokenModes : keyModes);
 }
 
-void handModesBack() {
-    handedBack = 1;
+void giveModesBackForGood() {
+    givenBackForGood = 1;
     setModes(originalModes);
 }

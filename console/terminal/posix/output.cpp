@@ -3,8 +3,6 @@
 // where it gives them (see framePacing); text sent as it is; and diagnostics to standard
 // error's descriptor, the same way.
 
-#include "console/terminal/terminal.h"
-
 #include "console/terminal/keys.h"
 #include "console/terminal/posix/frameSequences.h"
 #include "console/terminal/posix/posixBackend.h"

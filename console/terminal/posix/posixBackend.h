@@ -1,13 +1,12 @@
-// What the POSIX backend's files share. Each keeps its own state and offers these to the
-// others, and none calls back into a file that calls it: the descriptors
-// (descriptors.cpp) depend on nothing, the modes (modes.cpp) on the descriptors, the
-// signals (signals.cpp) on both, and the reads, the output and the start and end
-// (reads.cpp, output.cpp, terminal.cpp) on any of them.
-// Nothing outside the POSIX backend includes this.
+// What the POSIX backend's files share among themselves, besides what they supply to the
+// layer (backend.h). Each keeps its own state and offers these to the others, and none
+// calls back into a file that calls it: the descriptors (descriptors.cpp) depend on
+// nothing, the modes (modes.cpp) on the descriptors, the signals (signals.cpp) on both,
+// and the reads, the output and the start and end (reads.cpp, output.cpp, terminal.cpp)
+// on any of them. Nothing outside the POSIX backend includes this.
 #pragma once
 
-#include "console/terminal/lineEditor.h"
-#include "console/terminal/terminal.h"
+#include "console/terminal/backend.h"
 
 #include <cstdint>
 
@@ -55,10 +54,6 @@ int outputDescriptor();
 // cannot be opened again, and a write there may wait for room.
 int errorDescriptor();
 
-// Standard input is the very terminal the keys come from, not a file, a pipe or another
-// terminal.
-bool standardInputIsTheTerminal();
-
 // True unless the program is a background job: the terminal then belongs to the
 // foreground job, whose modes and screen are left alone. True as well before the terminal
 // is open, and when the terminal does not say (it has gone away, which the call that
@@ -74,29 +69,16 @@ bool takeTerminalModes();
 // The raw modes of the key read.
 void enterKeyModes();
 
-// The modes of the token read: raw, as the key read's, but with the signal keys on, so
-// that Ctrl-C, Ctrl-\ and Ctrl-Z at the prompt act as they would at any line, whether
-// the line is typed here or the value comes from elsewhere.
-void enterTokenModes();
-
-// Back to the raw modes of the key read after enterTokenModes.
-void leaveTokenModes();
-
-// The editing characters of the modes the terminal had before terminalOpen.
-LineEditingKeys lineEditingKeys();
-
 // The terminal's suspend key (Ctrl-Z, unless its settings name another) in the modes it
 // had before terminalOpen; 0 when they name none.
 unsigned char suspendKey();
 
-// The modes the terminal had before terminalOpen, and then ours again (the token read's
-// or the key read's, whichever was in force). Both are safe in a signal handler.
-void giveModesBack();
+// The modes the terminal had before terminalOpen, for now (while the job is stopped, or
+// as a fault ends it), and then ours again (the token read's or the key read's, whichever
+// was in force), unless they were given back for good (giveModesBackForGood). Both are
+// safe in a signal handler.
+void giveModesBackForNow();
 void takeModesAgain();
-
-// The modes the terminal had before terminalOpen, for good: a resume after this (during a
-// rescue, say) leaves them, since the program reads no more keys.
-void handModesBack();
 
 // ---- Signals ------------------------------------------------------------------------
 
@@ -110,10 +92,6 @@ void catchSignals();
 // back until the program continues (see catchSignals). In a process group that no shell
 // controls the system drops the stop, and nothing changes.
 void stopTheJob();
-
-// True once an ending signal has asked the program to end. A look in memory, cheap
-// enough for every key.
-bool endingRequested();
 
 // True once the program may use the terminal: at once in the foreground; in the
 // background, once it is brought to the foreground, for which it waits stopped, as the

@@ -1,7 +1,7 @@
-// The POSIX backend's reads: whole keys from the controlling terminal (readKey, which
-// the key loop takes), and the bytes of the token read (see tokenScanner), which come
-// from one of two supplies, chosen on each read: the line edited from those keys
-// (readEditedLine) when standard input is the terminal, standard input as it is otherwise.
+// The POSIX backend's reads: whole keys from the controlling terminal (readKey), which the
+// key loop takes, and the token read edits into a line when standard input is the
+// terminal; and standard input as it is otherwise (readRedirectedInput), with the terminal
+// watched meanwhile.
 //
 // What the terminal has queued is read at once, in one call, into one queue here, and
 // both reads take their bytes from it: a burst of keys costs one read, not one a key, and
@@ -18,12 +18,8 @@
 // lineEditor): it stops at the line's end, and every key typed after it stays queued for
 // the key read, in order. The terminal's own line mode would take the whole queue.
 
-#include "console/terminal/terminal.h"
-
-#include "console/terminal/lineEditor.h"
 #include "console/terminal/posix/keyDecoder.h"
 #include "console/terminal/posix/posixBackend.h"
-#include "console/terminal/tokenScanner.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -49,9 +45,6 @@ struct TypedBytes {
     std::size_t end = 0;
 };
 TypedBytes typed;
-
-// Standard input read for tokens and not yet taken: what followed the last token.
-TokenInput tokenInput;
 
 KeyDecoder keyDecoder;
 
@@ -207,18 +200,18 @@ struct PromptWatch {
 };
 PromptWatch promptWatch;
 
-enum class Watch { input, left, redraw };
+enum class Watch { input, cancelled, redraw };
 
-// Feeds what the terminal has typed to the watch's decoder: left when it leaves the
-// prompt, or the terminal has gone away (which the key loop learns next).
+// Feeds what the terminal has typed to the watch's decoder: cancelled when a key leaves
+// the prompt, or the terminal has gone away (which the key loop learns next).
 Watch readWatchedKeys(Terminal& terminal) {
-    if (!waitUntilForeground()) return Watch::left;
+    if (!waitUntilForeground()) return Watch::cancelled;
     unsigned char keys[256];
     const ssize_t count = read(terminalDescriptor(), keys, sizeof keys);
     if (count < 0 && (errno == EAGAIN || errno == EINTR)) return Watch::input;
-    if (count <= 0) return Watch::left;
+    if (count <= 0) return Watch::cancelled;
     for (ssize_t i = 0; i < count; ++i) {
-        if (leavesPrompt(decodeTyped(terminal, promptWatch.decoder, keys[i]))) return Watch::left;
+        if (leavesPrompt(decodeTyped(terminal, promptWatch.decoder, keys[i]))) return Watch::cancelled;
     }
     promptWatch.lastByte = std::chrono::steady_clock::now();
     return Watch::input;
@@ -253,7 +246,7 @@ Watch watchTheTerminal(Terminal& terminal) {
     for (;;) {
         int milliseconds = escapeWaitLeft();
         if (milliseconds == 0) {
-            if (leavesPrompt(decodePause(promptWatch.decoder))) return Watch::left;
+            if (leavesPrompt(decodePause(promptWatch.decoder))) return Watch::cancelled;
             milliseconds = -1;
         }
         // The first look waits for nothing; the waits after it send the screen first, and
@@ -261,7 +254,7 @@ Watch watchTheTerminal(Terminal& terminal) {
         milliseconds = looked ? soonest(milliseconds, flushPaced(terminal)) : 0;
         pollfd requests[] = {{STDIN_FILENO, POLLIN, 0}, {terminalDescriptor(), POLLIN, 0}};
         const Wait wait = waitFor(requests, 2, milliseconds, Redraw::endsWait);
-        if (wait == Wait::ending) return Watch::left;
+        if (wait == Wait::ending) return Watch::cancelled;
         if (wait == Wait::redraw) {
             forgetTheTerminal(terminal);
             return Watch::redraw;
@@ -270,10 +263,12 @@ Watch watchTheTerminal(Terminal& terminal) {
             looked = true;
             continue;
         }
-        if (requests[1].revents != 0 && readWatchedKeys(terminal) == Watch::left) return Watch::left;
+        if (requests[1].revents != 0 && readWatchedKeys(terminal) == Watch::cancelled) return Watch::cancelled;
         if (requests[0].revents != 0) return Watch::input;
     }
 }
+
+} // namespace
 
 // Standard input when it is not the terminal: a file, a pipe, another terminal. No line is
 // edited here.
@@ -283,14 +278,14 @@ Supply readRedirectedInput(Terminal& terminal, LineEditor&, std::string& bytes) 
     // stay queued for the key loop.
     pollfd request{STDIN_FILENO, POLLIN, 0};
     const Wait wait = promptWatch.looks++ == 0 ? waitFor(&request, 1, 0, Redraw::endsWait) : Wait::timedOut;
-    if (wait == Wait::ending) return Supply::left;
+    if (wait == Wait::ending) return Supply::cancelled;
     if (wait == Wait::redraw) {
         forgetTheTerminal(terminal);
         return Supply::redraw;
     }
     if (wait == Wait::timedOut) {
         const Watch watch = watchTheTerminal(terminal);
-        if (watch == Watch::left) return Supply::left;
+        if (watch == Watch::cancelled) return Supply::cancelled;
         if (watch == Watch::redraw) return Supply::redraw;
     }
     bytes.resize(redirectedReadSize);
@@ -302,20 +297,6 @@ Supply readRedirectedInput(Terminal& terminal, LineEditor&, std::string& bytes) 
     }
 }
 
-} // namespace
-
-TokenRead readToken(Terminal& terminal, PromptInput& prompt, char* text, std::size_t capacity) {
-    // Our modes before the prompt shows, so that what is typed once it is seen is echoed.
-    enterTokenModes();
-    prompt.line.keys = lineEditingKeys();
-    const InputSupply supply = standardInputIsTheTerminal() ? readEditedLine : readRedirectedInput;
-    // The watch goes on from one piece of a long token to the next, so that a token that
-    // never ends still lets the terminal leave the prompt.
-    if (!prompt.token.begun) promptWatch = {};
-
-    const TokenRead read = scanToken(terminal, tokenInput, prompt, supply, text, capacity);
-
-    leaveTokenModes();
-    // A token cut off by a signal is not a token: nothing typed so far may be stored.
-    return endingRequested() ? TokenRead::none : read;
-}
+// The watch goes on from one piece of a long token to the next, so that a token that
+// never ends still lets the terminal leave the prompt.
+void beginTokenRead() { promptWatch = {}; }

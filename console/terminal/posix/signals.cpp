@@ -24,8 +24,6 @@
 // the instruction that caused it, which faults again with its own address and code, and a
 // signal that was sent by raising it again.
 
-#include "console/terminal/terminal.h"
-
 #include "console/terminal/posix/frameSequences.h"
 #include "console/terminal/posix/posixBackend.h"
 
@@ -135,7 +133,7 @@ bool faultsAgainOnReturn(int number, int code) {
 }
 
 void onFault(int number, siginfo_t* info, void*) {
-    giveModesBack();
+    giveModesBackForNow();
     // What comes after the screen comes in the terminal's own colours. Pending output is
     // dropped: the buffer may be what is corrupt.
     if (holdsTerminal()) {
@@ -164,7 +162,7 @@ void catchFault(int number) {
 // new-session) the system drops the stop, and no SIGCONT ever comes.
 void onSuspend(int) {
     const int savedErrno = errno;
-    giveModesBack();
+    giveModesBackForNow();
     actByDefault(SIGTSTP);
     takeModesAgain();
     catchSignal(SIGTSTP, onSuspend, SA_RESTART);

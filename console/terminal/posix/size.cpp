@@ -1,7 +1,5 @@
 // The POSIX backend's word on the terminal's size.
 
-#include "console/terminal/terminal.h"
-
 #include "console/terminal/posix/posixBackend.h"
 
 #include <sys/ioctl.h>

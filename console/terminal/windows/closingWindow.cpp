@@ -10,8 +10,6 @@
 // Linux terminal) shows no window of its own: either way something outlives the program
 // and shows what it wrote, and it ends at once.
 
-#include "console/terminal/terminal.h"
-
 #include "console/terminal/windows/controlEvents.h"
 #include "console/terminal/windows/keyEvents.h"
 #include "console/terminal/windows/windowsBackend.h"
@@ -75,5 +73,5 @@ void waitBeforeWindowCloses() {
     // Ctrl-C is a key here, as anywhere hexpage reads keys.
     enterKeyModes();
     waitForAKey();
-    handConsoleBack();
+    giveModesBackForGood();
 }

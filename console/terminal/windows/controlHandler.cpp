@@ -13,8 +13,6 @@
 // other call under way when the event comes (a save's write) finishes first: only the
 // reads look at the record.
 
-#include "console/terminal/terminal.h"
-
 #include "console/terminal/windows/controlEvents.h"
 #include "console/terminal/windows/windowsBackend.h"
 

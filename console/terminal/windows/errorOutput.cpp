@@ -5,8 +5,6 @@
 // are, from the runtime, which leaves standard error unbuffered: they are out when this
 // returns.
 
-#include "console/terminal/terminal.h"
-
 #include "console/terminal/windows/windowsBackend.h"
 
 #include <cstdio>

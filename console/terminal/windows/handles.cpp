@@ -65,7 +65,9 @@ void enterTokenModes() {
     if (input != INVALID_HANDLE_VALUE) setModes(tokenReadModes(found));
 }
 
-void handConsoleBack() {
+void leaveTokenModes() { enterKeyModes(); }
+
+void giveModesBackForGood() {
     if (input == INVALID_HANDLE_VALUE) return;
     setModes(found);
     if (output != INVALID_HANDLE_VALUE) SetConsoleTextAttribute(output, ownAttributes);

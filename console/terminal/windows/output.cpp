@@ -13,8 +13,6 @@
 // shows is not what was drawn, and the next frame draws the whole screen again from the
 // model, where the window now stands.
 
-#include "console/terminal/terminal.h"
-
 #include "console/terminal/windows/frameCells.h"
 #include "console/terminal/windows/windowsBackend.h"
 

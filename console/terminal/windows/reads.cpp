@@ -1,7 +1,6 @@
-// The Windows backend's reads: whole keys from the console (readKey, which the key loop
-// takes), and the bytes of the token read (see tokenScanner), which come from one of
-// two supplies, chosen on each read: the line edited from those keys (readEditedLine)
-// when standard input is the console, standard input as it is otherwise.
+// The Windows backend's reads: whole keys from the console (readKey), which the key loop
+// takes, and the token read edits into a line when standard input is the console; and
+// standard input as it is otherwise (readRedirectedInput).
 //
 // Keys come from the console's own key events, read from the console itself whatever
 // standard input is; each names its key and the modifiers held, so nothing needs
@@ -18,11 +17,6 @@
 // A change of the window's size comes as an event of its own; it is also looked for
 // whenever input comes, since not every console sends the event.
 
-#include "console/terminal/terminal.h"
-
-#include "console/terminal/keys.h"
-#include "console/terminal/lineEditor.h"
-#include "console/terminal/tokenScanner.h"
 #include "console/terminal/windows/keyEvents.h"
 #include "console/terminal/windows/windowsBackend.h"
 
@@ -112,8 +106,6 @@ KeyRead readKey(Terminal& terminal, Key& key) {
     }
 }
 
-namespace {
-
 // Standard input when it is not the console: a file or a pipe, read as it comes.
 Supply readRedirectedInput(Terminal& terminal, LineEditor&, std::string& bytes) {
     terminalFlush(terminal);
@@ -124,26 +116,15 @@ Supply readRedirectedInput(Terminal& terminal, LineEditor&, std::string& bytes) 
                       readCancellably(standardInput, reinterpret_cast<unsigned char*>(bytes.data()),
                                       static_cast<DWORD>(bytes.size()), count);
     bytes.resize(read ? count : 0);
-    if (endingRequested()) return Supply::left;
+    if (endingRequested()) return Supply::cancelled;
     return bytes.empty() ? Supply::ended : Supply::bytes;
 }
 
-// Standard input read for tokens and not yet taken: what followed the last token.
-TokenInput tokenInput;
-
-} // namespace
+// Nothing is kept from one read of a token to the next.
+void beginTokenRead() {}
 
 void rememberDrawnSize(Terminal& terminal) { rememberSize(terminal.backend, terminalSize()); }
 
-TokenRead readToken(Terminal& terminal, PromptInput& prompt, char* text, std::size_t capacity) {
-    // Our modes before the prompt shows, so that Ctrl-C acts once it is seen.
-    enterTokenModes();
-    prompt.line.keys = windowsEditingKeys;
-    const InputSupply supply = isConsole(GetStdHandle(STD_INPUT_HANDLE)) ? readEditedLine : readRedirectedInput;
+LineEditingKeys lineEditingKeys() { return windowsEditingKeys; }
 
-    const TokenRead read = scanToken(terminal, tokenInput, prompt, supply, text, capacity);
-
-    enterKeyModes();
-    // A token cut off by an ending is not a token: nothing typed so far may be stored.
-    return endingRequested() ? TokenRead::none : read;
-}
+bool standardInputIsTheTerminal() { return isConsole(GetStdHandle(STD_INPUT_HANDLE)); }

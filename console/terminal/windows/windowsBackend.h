@@ -1,12 +1,12 @@
-// What the Windows backend's files share. Each keeps its own state and offers these to
-// the others: the console (handles.cpp) depends on nothing, the control events
-// (controlHandler.cpp) on the console, and the reads, the output, standard error, the start and
-// end and the wait before a window closes (reads.cpp, output.cpp, errorOutput.cpp,
-// terminal.cpp, closingWindow.cpp) on either. Nothing outside the Windows backend includes
-// this.
+// What the Windows backend's files share among themselves, besides what they supply to
+// the layer (backend.h). Each keeps its own state and offers these to the others: the
+// console (handles.cpp) depends on nothing, the control events (controlHandler.cpp) on the
+// console, and the reads, the output, standard error, the start and end and the wait
+// before a window closes (reads.cpp, output.cpp, errorOutput.cpp, terminal.cpp,
+// closingWindow.cpp) on either. Nothing outside the Windows backend includes this.
 #pragma once
 
-#include "console/terminal/terminal.h"
+#include "console/terminal/backend.h"
 
 #include <cstdint>
 
@@ -33,21 +33,14 @@ inline bool drawsOnConsole() { return consoleOutput() != INVALID_HANDLE_VALUE; }
 // The text attribute the console had when it was opened: its own colours.
 std::uint16_t consoleOwnAttributes();
 
-// The modes of the key read, and of the token read (Ctrl-C acts as at any prompt).
+// The modes of the key read.
 void enterKeyModes();
-void enterTokenModes();
-
-// The modes and the attribute the console had, for good.
-void handConsoleBack();
 
 // ---- Control events ---------------------------------------------------------------------
 
 // From now on close, Ctrl-C, Ctrl-Break, logoff and shutdown only record that the program
 // is to end (see controlEvents) and wake a read of the console's input.
 void catchControlEvents();
-
-// True once a control event has asked the program to end. A look in memory.
-bool endingRequested();
 
 // How many control events have come, so that a wait can tell a new one; and whether one
 // of them closes the window (close, logoff, shutdown), which the system ends the process

@@ -56,7 +56,7 @@ void stepForward(ScreenModel& screen, CursorModel& cursor, const EditedFile& fil
                  std::int32_t limit, std::int32_t stride) {
     if (coordinate == limit) return;
     const PageCell highlighted = cellOf(cursor);
-    if (checkMove(cursor.cursorOffset + stride, file.fileSize) == MoveTarget::inData) {
+    if (checkMove(cursor.cursorOffset + stride, file.fileSize) == 0) {
         ++coordinate;
     } else {
         printPage(screen, cursor.page, file.fileBuffer.get(), file.fileSize);
@@ -112,9 +112,7 @@ LoopEnd endAfter(Redrawn redrawn) { return {redrawn == Redrawn::quit ? 0 : 1, {}
 
 } // namespace
 
-MoveTarget checkMove(std::int32_t offset, std::int32_t size) {
-    return offset >= size ? MoveTarget::pastData : MoveTarget::inData;
-}
+int checkMove(std::int32_t offset, std::int32_t size) { return offset >= size ? 1 : 0; }
 
 KeyAction keyAction(Key key) {
     const auto* binding = std::find_if(std::begin(keyTable), std::end(keyTable),

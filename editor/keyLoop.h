@@ -26,9 +26,8 @@ CursorModel cursorAt(std::int32_t offset);
 // The number of pages that fileSize bytes fill, a partial page counting as one.
 std::int32_t pageCount(std::int32_t fileSize);
 
-// Whether a step may land on offset: a byte of the data, or at or beyond size.
-enum class MoveTarget { inData, pastData };
-MoveTarget checkMove(std::int32_t offset, std::int32_t size);
+// 1 when offset lies at or beyond size, outside the data; 0 when it is a byte of it.
+int checkMove(std::int32_t offset, std::int32_t size);
 
 // What a key does in the key loop.
 enum class KeyAction { none, quit, stepUp, stepLeft, stepRight, stepDown, nextPage, previousPage, enterValue, save };

@@ -12,11 +12,11 @@ TEST(PageCount, CountsAPartialPageAsOne) {
 }
 
 TEST(CheckMove, RefusesOffsetsAtOrBeyondTheEnd) {
-    EXPECT_EQ(checkMove(0, 1), MoveTarget::inData);
-    EXPECT_EQ(checkMove(129, 130), MoveTarget::inData);
-    EXPECT_EQ(checkMove(130, 130), MoveTarget::pastData);
-    EXPECT_EQ(checkMove(146, 130), MoveTarget::pastData);
-    EXPECT_EQ(checkMove(1, 0), MoveTarget::pastData) << "an empty file has no byte to step onto";
+    EXPECT_EQ(checkMove(0, 1), 0);
+    EXPECT_EQ(checkMove(129, 130), 0);
+    EXPECT_EQ(checkMove(130, 130), 1);
+    EXPECT_EQ(checkMove(146, 130), 1);
+    EXPECT_EQ(checkMove(1, 0), 1) << "an empty file has no byte to step onto";
 }
 
 // The arrows and page keys, and the letters whose bytes are their codes, act alike; every

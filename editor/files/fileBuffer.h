@@ -2,22 +2,12 @@
 // report what happened; the caller writes the message.
 #pragma once
 
+#include "editor/files/fileBlock.h"
 #include "editor/files/fileSystem.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
-
-// Gives a block back with the size it was allocated with.
-struct BlockRelease {
-    std::size_t size = 0;
-    void operator()(std::uint8_t* block) const { releaseBlock(block, size); }
-};
-
-// The memory a file is loaded into, given back when its owner goes.
-using FileBlock = std::unique_ptr<std::uint8_t[], BlockRelease>;
 
 struct EditedFile {
     const char* path = nullptr; // as given on the command line, the name the user knows

@@ -327,9 +327,11 @@ TEST_F(FileBufferTest, SaveWritesOnlyTheFileThatWasLoaded) {
         file.fileBuffer[0] = 'X';
         row.meanwhile(path);
 
+        const std::size_t descriptors = openDescriptors();
         const SaveReport report = saveFile(file);
         EXPECT_EQ(report.result, SaveResult::cannotOpen);
         EXPECT_EQ(describe(report.failure), "Replaced since it was loaded");
+        EXPECT_EQ(openDescriptors(), descriptors) << "a refused save left a descriptor open";
         row.checkAfter(path);
         file = {};
         for (const char* name : {"d", "moved", "elsewhere"}) fs::remove_all(folder / name);

@@ -232,7 +232,10 @@ TEST_F(FileBufferTest, SaveThroughALinkWritesTheTargetAndKeepsTheLinkAndPermissi
     const fs::path hardLink = folder / "hard";
     fs::create_hard_link(target, hardLink);
 
-    ASSERT_EQ(loadFile(link.c_str(), file).result, LoadResult::loaded);
+    // Named by a string gone before the save: the file keeps the name it was given, the
+    // link's, for its messages, while the save goes to what the link led to.
+    ASSERT_EQ(loadFile(link.string().c_str(), file).result, LoadResult::loaded);
+    EXPECT_EQ(file.path, link.string());
     file.fileBuffer[0] = 'A';
     ASSERT_EQ(saveFile(file).result, SaveResult::saved);
     ASSERT_TRUE(fs::is_symlink(link));

@@ -1,5 +1,6 @@
 #include "editor/files/rescue.h"
 
+#include "console/terminal/utf8.h"
 #include "editor/files/fileSystem.h"
 #include "editor/files/openDescriptor.h"
 #include "editor/files/transfers.h"
@@ -26,8 +27,6 @@ constexpr int attemptsPerPlace = 1000;
 constexpr std::string_view randomLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int randomLength = 6;
 constexpr int randomAttempts = 100;
-
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
 
 // Where the file's own name starts in path: after the last separator, or after a drive.
 std::size_t ownNameStart(std::string_view path, const PathRules& rules) {

@@ -62,7 +62,7 @@ TEST(TerminalSession, ColoursAndAttributesLandInTheirCells) {
 
 TEST(TerminalSession, TextAndCursorUseOneBasedCoordinates) {
     TerminalSession session(shell(R"(printf '\033[2;3Hhello\033[24;80Hz\033[5;9H'; sleep 30)"));
-    ASSERT_SCREEN(session, cursorAt(session, 9, 5));
+    ASSERT_SCREEN(session, cursorAt(session, 5, 9));
 
     EXPECT_EQ(session.text(2, 3, 5), "hello");
     EXPECT_EQ(session.text(2, 1, 4), "  he");

@@ -136,6 +136,7 @@ Ending run(const std::vector<std::string>& arguments) {
     CursorModel start;
     if (seek) {
         const std::optional<std::int32_t> target = seekTarget(*seek, file.fileSize);
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): seek is set only from named.offset, above
         if (!target) return {refuseOffset(file.path, *named.offset, file.fileSize)};
         start = cursorAt(*target);
     }

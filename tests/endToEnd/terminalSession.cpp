@@ -451,10 +451,14 @@ std::string TerminalSession::line(int line) const {
     return result;
 }
 
-std::pair<int, int> TerminalSession::cursor() const {
+CursorPosition TerminalSession::cursor() const {
     VTermPos position{};
     vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
-    return {position.col + 1, position.row + 1};
+    return {position.row + 1, position.col + 1};
+}
+
+std::ostream& operator<<(std::ostream& out, const CursorPosition& position) {
+    return out << "line " << position.line << ", column " << position.column;
 }
 
 termios TerminalSession::terminalModes() const {
@@ -559,9 +563,9 @@ void TerminalSession::closeMaster() {
 
 std::string TerminalSession::dump() const {
     std::ostringstream out;
-    auto [cursorColumn, cursorLine] = cursor();
-    out << "\nscreen " << options_.rows << "x" << options_.columns << ", cursor at line " << cursorLine << " column "
-        << cursorColumn << ", ";
+    const CursorPosition position = cursor();
+    out << "\nscreen " << options_.rows << "x" << options_.columns << ", cursor at line " << position.line << " column "
+        << position.column << ", ";
     if (exitStatus_)
         out << "program exited with " << *exitStatus_;
     else

@@ -1,5 +1,7 @@
 #include "console/terminal/screenModel.h"
 
+#include "console/terminal/utf8.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -11,8 +13,6 @@ constexpr unsigned char backspace = '\b';
 constexpr unsigned char firstPrintable = ' ';
 constexpr unsigned char deleteByte = 0x7f;
 constexpr unsigned char firstNonAscii = 0x80;
-
-bool isContinuationByte(unsigned char byte) { return (byte & 0xc0) == 0x80; }
 
 // The bytes of the character a byte starts, as a terminal reads UTF-8: 1 for a byte that
 // starts none.

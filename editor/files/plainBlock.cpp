@@ -6,7 +6,9 @@
 
 #include <new>
 
-std::uint8_t* allocateBlock(std::size_t size) { return new (std::nothrow) std::uint8_t[size > 0 ? size : 1]; }
+FileBlock allocateBlock(std::size_t size) {
+    return FileBlock(new (std::nothrow) std::uint8_t[size > 0 ? size : 1], BlockRelease{size});
+}
 
 void releaseBlock(std::uint8_t* block, std::size_t) { delete[] block; }
 

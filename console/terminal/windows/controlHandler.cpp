@@ -22,6 +22,9 @@
 namespace {
 
 static_assert(interruptSignal == SIGINT && terminateSignal == SIGTERM && breakSignal == SIGBREAK);
+static_assert(controlCEvent == CTRL_C_EVENT && controlBreakEvent == CTRL_BREAK_EVENT &&
+              controlCloseEvent == CTRL_CLOSE_EVENT && controlLogoffEvent == CTRL_LOGOFF_EVENT &&
+              controlShutdownEvent == CTRL_SHUTDOWN_EVENT);
 
 // Longer than the system waits for a closed window's process (5 s) and than a rescue of
 // a large file takes; bounded, so that a program that cannot end still does.

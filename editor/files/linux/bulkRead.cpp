@@ -54,7 +54,7 @@ void* readPart(void* argument) {
 
 } // namespace
 
-std::uint8_t* allocateBlock(std::size_t size) {
+FileBlock allocateBlock(std::size_t size) {
     const std::size_t length = mappedLength(size);
     // Reserved with room to slide up to a huge-page boundary; the rest is given back.
     void* reserved = mmap(nullptr, length + hugePageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -66,7 +66,7 @@ std::uint8_t* allocateBlock(std::size_t size) {
     munmap(start + lead + length, hugePageSize - lead);
     // Only a hint: without huge pages the block is still whole, just slower to fill.
     madvise(start + lead, length, MADV_HUGEPAGE);
-    return start + lead;
+    return FileBlock(start + lead, BlockRelease{size});
 }
 
 void releaseBlock(std::uint8_t* block, std::size_t size) {

@@ -22,24 +22,20 @@ std::string procLink(int descriptor) { return "/proc/self/fd/" + std::to_string(
 
 } // namespace
 
-int openDirectoryToSearch(const char* path) { return open(path, O_PATH | O_DIRECTORY | O_CLOEXEC); }
+OpenDescriptor openDirectoryToSearch(const char* path) {
+    return OpenDescriptor(open(path, O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
 
-int createNamelessFile(const HeldDirectory& directory) {
+OpenDescriptor createNamelessFile(const HeldDirectory& directory) {
     // Without /proc such a file could never be named: it is made under a name instead.
     if (access("/proc/self/fd", X_OK) != 0) {
         errno = EOPNOTSUPP;
-        return -1;
+        return {};
     }
-    const int descriptor =
-        openat(directory.descriptor, ".", O_TMPFILE | O_WRONLY | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (descriptor < 0) return -1;
+    OpenDescriptor descriptor(
+        openat(directory.descriptor, ".", O_TMPFILE | O_WRONLY | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR));
     // The umask may have narrowed the mode.
-    if (fchmod(descriptor, S_IRUSR | S_IWUSR) != 0) {
-        const int error = errno;
-        close(descriptor);
-        errno = error;
-        return -1;
-    }
+    if (descriptor.isOpen() && fchmod(descriptor.get(), S_IRUSR | S_IWUSR) != 0) return {};
     return descriptor;
 }
 

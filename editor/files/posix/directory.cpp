@@ -9,11 +9,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-int openDirectoryToSearch(const char* path) { return open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+OpenDescriptor openDirectoryToSearch(const char* path) {
+    return OpenDescriptor(open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
 
-int createNamelessFile(const HeldDirectory&) {
+OpenDescriptor createNamelessFile(const HeldDirectory&) {
     errno = EOPNOTSUPP;
-    return -1;
+    return {};
 }
 
 // Rescue files are made only in directories that no one else may change, so the passing

@@ -6,11 +6,13 @@
 // and nameFile of fileSystem.h).
 #pragma once
 
+#include "editor/files/openDescriptor.h"
+
 #include <string>
 
 // A descriptor of the directory at path that fstat, fstatat, openat and linkat take, or
-// -1 with errno set. Closed with close.
-int openDirectoryToSearch(const char* path);
+// none with errno set.
+OpenDescriptor openDirectoryToSearch(const char* path);
 
 // The path directory has now, wherever it was moved since it was opened; empty where the
 // system does not tell.

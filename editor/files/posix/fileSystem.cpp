@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <fcntl.h>
@@ -13,19 +14,23 @@
 
 namespace {
 
+// None, with errno set to error: the failure a caller reports, whatever is given back on
+// the way out.
+OpenDescriptor failedWith(int error) {
+    errno = error;
+    return {};
+}
+
 // Creates name in directory (a descriptor, or AT_FDCWD), which must not exist yet, with
-// exactly mode: the umask may neither widen nor narrow it. Never follows a link. -1, with
-// errno set, when it cannot; a file it made and could not give the mode is removed again,
-// still empty.
-int createNew(int directory, const char* name, int flags, mode_t mode) {
-    const int descriptor = openat(directory, name, flags | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR);
-    if (descriptor < 0) return -1;
-    if (fchmod(descriptor, mode) != 0) {
+// exactly mode: the umask may neither widen nor narrow it. Never follows a link. None,
+// with errno set, when it cannot; a file it made and could not give the mode is removed
+// again, still empty.
+OpenDescriptor createNew(int directory, const char* name, int flags, mode_t mode) {
+    OpenDescriptor descriptor(openat(directory, name, flags | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR));
+    if (descriptor.isOpen() && fchmod(descriptor.get(), mode) != 0) {
         const int error = errno;
-        close(descriptor);
         unlinkat(directory, name, 0);
-        errno = error;
-        return -1;
+        return failedWith(error);
     }
     return descriptor;
 }
@@ -56,39 +61,38 @@ PathParts partsOf(const std::string& path) {
 
 // A save opens nothing but through the directory the file was loaded from, found by its
 // identity, so a directory or link put in place of one on the way leads nowhere new.
-int openInDirectory(int directory, const char* name, SaveTarget& target, int& descriptor) {
+OpenDescriptor openInDirectory(int directory, const char* name, SaveTarget& target) {
     // Without O_NONBLOCK a FIFO slipped into the file's place between the look and the open
     // would hold the open until a reader came, with the ending signals blocked.
     constexpr int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     struct stat status;
-    if (fstat(directory, &status) != 0) return errno;
-    if (identityOf(status) != target.directory) return fileReplaced;
+    if (fstat(directory, &status) != 0) return {};
+    if (identityOf(status) != target.directory) return failedWith(fileReplaced);
+    OpenDescriptor descriptor;
     if (fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT) return errno;
+        if (errno != ENOENT) return {};
         descriptor = createNew(directory, name, flags, static_cast<mode_t>(target.permissions));
-        if (descriptor < 0) return errno;
-        if (fstat(descriptor, &status) == 0) target.file = identityOf(status);
+        if (!descriptor.isOpen()) return {};
+        if (fstat(descriptor.get(), &status) == 0) target.file = identityOf(status);
     } else {
         // What is there is looked at before it is opened: opening a device can act on it.
-        if (identityOf(status) != target.file) return fileReplaced;
-        descriptor = openat(directory, name, flags | O_NOFOLLOW);
-        if (descriptor < 0) return errno == ELOOP ? fileReplaced : errno;
-        if (fstat(descriptor, &status) != 0 || identityOf(status) != target.file) {
-            close(descriptor);
-            descriptor = -1;
-            return fileReplaced;
+        if (identityOf(status) != target.file) return failedWith(fileReplaced);
+        descriptor = OpenDescriptor(openat(directory, name, flags | O_NOFOLLOW));
+        if (!descriptor.isOpen()) return errno == ELOOP ? failedWith(fileReplaced) : OpenDescriptor();
+        if (fstat(descriptor.get(), &status) != 0 || identityOf(status) != target.file) {
+            return failedWith(fileReplaced);
         }
     }
     // Writes wait again, as a save that must write every byte needs: one that could not
     // would stop at the first full buffer.
-    if (!clearNonBlocking(descriptor)) {
-        const int error = errno;
-        close(descriptor);
-        descriptor = -1;
-        return error;
-    }
-    return 0;
+    if (!clearNonBlocking(descriptor.get())) return {};
+    return descriptor;
 }
+
+// What realpath allocates, given back with free.
+struct FreeRelease {
+    void operator()(char* text) const { std::free(text); }
+};
 
 } // namespace
 
@@ -102,13 +106,10 @@ FileKind kindOf(int descriptor) {
     return FileKind::otherDevice;
 }
 
-int openToRead(const char* path) {
-    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0 || clearNonBlocking(descriptor)) return descriptor;
-    const int error = errno;
-    close(descriptor);
-    errno = error;
-    return -1;
+OpenDescriptor openToRead(const char* path) {
+    OpenDescriptor descriptor(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (descriptor.isOpen() && !clearNonBlocking(descriptor.get())) return {};
+    return descriptor;
 }
 
 std::uint32_t permissionsOf(int descriptor) {
@@ -142,38 +143,31 @@ int locateForSaving(const char* path, int descriptor, SaveTarget& target) {
     if (fstat(descriptor, &loaded) != 0) return errno;
     std::string place = path;
     if (lstat(path, &entry) == 0 && S_ISLNK(entry.st_mode)) {
-        char* resolved = realpath(path, nullptr);
+        const std::unique_ptr<char, FreeRelease> resolved(realpath(path, nullptr));
         if (resolved == nullptr) return errno;
-        place = resolved;
-        std::free(resolved);
+        place = resolved.get();
     }
     const PathParts parts = partsOf(place);
-    const int directory = openDirectoryToSearch(parts.directory.c_str());
-    if (directory < 0) return errno;
+    const OpenDescriptor directory = openDirectoryToSearch(parts.directory.c_str());
+    if (!directory.isOpen()) return errno;
     // Only a directory that held the very file loaded counts: not one put on the path since.
     struct stat holder;
-    int result = 0;
-    if (fstat(directory, &holder) != 0 || fstatat(directory, parts.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
-        result = errno;
-    } else if (identityOf(entry) != identityOf(loaded)) {
-        result = fileReplaced;
+    if (fstat(directory.get(), &holder) != 0 ||
+        fstatat(directory.get(), parts.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno;
     }
-    close(directory);
-    if (result != 0) return result;
+    if (identityOf(entry) != identityOf(loaded)) return fileReplaced;
     target.path = place;
     target.file = identityOf(loaded);
     target.directory = identityOf(holder);
     return 0;
 }
 
-int openForSaving(SaveTarget& target, int& descriptor) {
-    descriptor = -1;
+OpenDescriptor openForSaving(SaveTarget& target) {
     const PathParts parts = partsOf(target.path);
-    const int directory = openDirectoryToSearch(parts.directory.c_str());
-    if (directory < 0) return errno;
-    const int result = openInDirectory(directory, parts.name.c_str(), target, descriptor);
-    close(directory);
-    return result;
+    const OpenDescriptor directory = openDirectoryToSearch(parts.directory.c_str());
+    if (!directory.isOpen()) return {};
+    return openInDirectory(directory.get(), parts.name.c_str(), target);
 }
 
 // A name that cannot be looked at for another reason (no leave to search its directory)
@@ -183,16 +177,10 @@ bool nameTaken(const char* path) {
     return lstat(path, &entry) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
-int openDirectory(const char* directory, DirectoryFacts& facts) {
-    const int descriptor = openDirectoryToSearch(directory);
+OpenDescriptor openDirectory(const char* directory, DirectoryFacts& facts) {
+    OpenDescriptor descriptor = openDirectoryToSearch(directory);
     struct stat status;
-    if (descriptor < 0) return -1;
-    if (fstat(descriptor, &status) != 0) {
-        const int error = errno;
-        close(descriptor);
-        errno = error;
-        return -1;
-    }
+    if (!descriptor.isOpen() || fstat(descriptor.get(), &status) != 0) return {};
     facts.identity = identityOf(status);
     // Its owner may always change its permissions, and remove what is in it; a group may
     // hold anyone. The sticky bit leaves each file to its owner, though anyone may make
@@ -204,7 +192,7 @@ int openDirectory(const char* directory, DirectoryFacts& facts) {
     return descriptor;
 }
 
-int createPrivateFile(const HeldDirectory& directory, const char* name) {
+OpenDescriptor createPrivateFile(const HeldDirectory& directory, const char* name) {
     return createNew(directory.descriptor, name, O_WRONLY | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
 }
 
@@ -213,10 +201,8 @@ void removeFile(const HeldDirectory& directory, const char* name) { unlinkat(dir
 // A directory opened only to search it is opened again to be synchronised, which needs
 // leave to read it; without, the names are left to the system's own time.
 void syncDirectory(const HeldDirectory& directory) {
-    const int descriptor = openat(directory.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return;
-    fsync(descriptor);
-    close(descriptor);
+    const OpenDescriptor readable(openat(directory.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable.isOpen()) fsync(readable.get());
 }
 
 std::size_t longestName(const HeldDirectory& directory) {

@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -71,11 +72,49 @@ void setErrnoFromSystem(unsigned long systemError, const std::wstring* path, boo
         path != nullptr ? errorNumberAfter(error, *path, writing) : errorNumberOf({error, unknownAttributes, writing});
 }
 
-int openWide(const std::wstring& path, int flags, bool writing, int permissions = 0) {
+OpenDescriptor openWide(const std::wstring& path, int flags, bool writing, int permissions = 0) {
     _doserrno = 0;
-    const int descriptor = _wopen(path.c_str(), flags, permissions);
-    if (descriptor < 0) setErrnoFromSystem(_doserrno, &path, writing);
+    OpenDescriptor descriptor(_wopen(path.c_str(), flags, permissions));
+    if (!descriptor.isOpen()) setErrnoFromSystem(_doserrno, &path, writing);
     return descriptor;
+}
+
+// A handle the system gave, closed when its owner goes unless the runtime took it over.
+class OwnedHandle {
+public:
+    // Takes handle over; nullptr and INVALID_HANDLE_VALUE, as failed calls give, are none.
+    explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
+    ~OwnedHandle() {
+        if (!isOpen()) return;
+        // Given back on the way out of a failure, it leaves that failure's code.
+        const DWORD error = GetLastError();
+        CloseHandle(handle_);
+        SetLastError(error);
+    }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+
+    bool isOpen() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+
+    // A descriptor of the runtime's, which owns the handle from then on and closes it with
+    // the descriptor; none, with errno set, when the runtime cannot take it, and the handle
+    // stays this one's to close.
+    OpenDescriptor toDescriptor(int flags) {
+        OpenDescriptor descriptor(_open_osfhandle(reinterpret_cast<intptr_t>(handle_), flags));
+        if (descriptor.isOpen()) handle_ = nullptr;
+        return descriptor;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// This process's token, which tells the user it runs as; none, with the system's error
+// left for GetLastError, when it cannot be opened.
+OwnedHandle processToken() {
+    HANDLE token = nullptr;
+    return OwnedHandle(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) != 0 ? token : nullptr);
 }
 
 // The user this process runs as may read, write and remove the file; nobody else has any
@@ -91,14 +130,12 @@ struct OwnerOnlyAccess {
 
 // False, with the system's error left for GetLastError, when the user cannot be learned.
 bool makeOwnerOnly(OwnerOnlyAccess& access) {
-    HANDLE token = nullptr;
-    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) == 0) return false;
+    const OwnedHandle token = processToken();
+    if (!token.isOpen()) return false;
     DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
     access.user.resize(size);
-    const bool known = size > 0 && GetTokenInformation(token, TokenUser, access.user.data(), size, &size) != 0;
-    CloseHandle(token);
-    if (!known) return false;
+    if (size == 0 || GetTokenInformation(token.get(), TokenUser, access.user.data(), size, &size) == 0) return false;
     const PSID user = reinterpret_cast<const TOKEN_USER*>(access.user.data())->User.Sid;
     const DWORD listSize = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(user);
     access.list.resize(listSize);
@@ -160,11 +197,11 @@ FileKind kindOf(int descriptor) {
 // program up.
 // A device name is refused before it is opened: opening one reads the console, or waits
 // on a port or a printer.
-int openToRead(const char* path) {
+OpenDescriptor openToRead(const char* path) {
     const SystemPath name = systemPathOf(path);
     if (name.device) {
         errno = deviceName;
-        return -1;
+        return {};
     }
     return openWide(name.path, _O_RDONLY | _O_BINARY | _O_NOINHERIT, false);
 }
@@ -201,23 +238,20 @@ int locateForSaving(const char* path, int descriptor, SaveTarget& target) {
     return 0;
 }
 
-int openForSaving(SaveTarget& target, int& descriptor) {
+OpenDescriptor openForSaving(SaveTarget& target) {
     constexpr int flags = _O_WRONLY | _O_BINARY | _O_NOINHERIT;
     const std::wstring path = systemPath(target.path.c_str());
-    descriptor = openWide(path, flags, true);
-    if (descriptor < 0 && errno == ENOENT) {
+    OpenDescriptor descriptor = openWide(path, flags, true);
+    if (!descriptor.isOpen() && errno == ENOENT) {
         descriptor = openWide(path, flags | _O_CREAT | _O_EXCL, true, static_cast<int>(target.permissions));
-        if (descriptor < 0) return errno;
-        target.file = identityOf(descriptor);
-        return 0;
+        if (descriptor.isOpen()) target.file = identityOf(descriptor.get());
+        return descriptor;
     }
-    if (descriptor < 0) return errno;
-    if (target.file != FileIdentity{} && identityOf(descriptor) != target.file) {
-        _close(descriptor);
-        descriptor = -1;
-        return fileReplaced;
+    if (descriptor.isOpen() && target.file != FileIdentity{} && identityOf(descriptor.get()) != target.file) {
+        errno = fileReplaced;
+        return {};
     }
-    return 0;
+    return descriptor;
 }
 
 // A name no file may have (/? say) names nothing.
@@ -233,51 +267,46 @@ bool nameTaken(const char* path) {
 // make names, so rescue names always carry a random part, and as one where they may not
 // take the user's files, which the rescue file's own access list keeps to the user
 // (unless the directory's list lets others delete whatever is in it).
-int openDirectory(const char* directory, DirectoryFacts& facts) {
+OpenDescriptor openDirectory(const char* directory, DirectoryFacts& facts) {
     const std::wstring path = systemPath(directory);
-    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    OwnedHandle handle(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle.isOpen()) {
         errno = errorNumberAfter(GetLastError(), path, false);
-        return -1;
+        return {};
     }
-    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY);
-    if (descriptor < 0) {
-        CloseHandle(handle);
-        return -1;
-    }
+    OpenDescriptor descriptor = handle.toDescriptor(_O_RDONLY);
+    if (!descriptor.isOpen()) return {};
     facts = {};
     facts.othersMayTake = false;
     return descriptor;
 }
 
 // Every file is made under a name.
-int createNamelessFile(const HeldDirectory&) {
+OpenDescriptor createNamelessFile(const HeldDirectory&) {
     errno = EOPNOTSUPP;
-    return -1;
+    return {};
 }
 
 // The permission bits of the runtime would only make the file read-only or not; who may
 // open it is in the access list it is created with. CREATE_NEW never opens what is there.
 // Others may not open it at all; leave to delete it is shared so that its own name can be
 // given while it is open, which the access list keeps to the user.
-int createPrivateFile(const HeldDirectory& directory, const char* name) {
+OpenDescriptor createPrivateFile(const HeldDirectory& directory, const char* name) {
     OwnerOnlyAccess access;
     if (!makeOwnerOnly(access)) {
         errno = errorNumberOf({GetLastError()});
-        return -1;
+        return {};
     }
     SECURITY_ATTRIBUTES attributes{sizeof attributes, &access.descriptor, FALSE};
     const std::wstring path = pathIn(directory, name);
-    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, &attributes, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    OwnedHandle handle(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, &attributes, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.isOpen()) {
         errno = errorNumberAfter(GetLastError(), path, true);
-        return -1;
+        return {};
     }
-    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-    if (descriptor < 0) CloseHandle(handle);
-    return descriptor;
+    return handle.toDescriptor(_O_WRONLY | _O_BINARY);
 }
 
 // A move within a volume without MOVEFILE_REPLACE_EXISTING never replaces what is there.

@@ -1,5 +1,7 @@
 #include "editor/files/windows/wideNames.h"
 
+#include "console/terminal/utf8.h"
+
 namespace {
 
 constexpr char32_t replacementCharacter = 0xfffd;
@@ -8,25 +10,6 @@ constexpr char32_t firstSupplementary = 0x10000, lastCodePoint = 0x10ffff;
 
 bool isHighSurrogate(char16_t unit) { return unit >= firstSurrogate && unit < firstLowSurrogate; }
 bool isLowSurrogate(char16_t unit) { return unit >= firstLowSurrogate && unit <= lastSurrogate; }
-
-void appendUtf8(std::string& out, char32_t point) {
-    const auto byte = [&](char32_t value) { out += static_cast<char>(value); };
-    if (point < 0x80) {
-        byte(point);
-    } else if (point < 0x800) {
-        byte(0xc0 | (point >> 6));
-        byte(0x80 | (point & 0x3f));
-    } else if (point < firstSupplementary) {
-        byte(0xe0 | (point >> 12));
-        byte(0x80 | ((point >> 6) & 0x3f));
-        byte(0x80 | (point & 0x3f));
-    } else {
-        byte(0xf0 | (point >> 18));
-        byte(0x80 | ((point >> 12) & 0x3f));
-        byte(0x80 | ((point >> 6) & 0x3f));
-        byte(0x80 | (point & 0x3f));
-    }
-}
 
 void appendUtf16(std::u16string& out, char32_t point) {
     if (point < firstSupplementary) {

@@ -5,6 +5,7 @@
 
 #include "console/terminal/posix/colorBits.h"
 #include "console/terminal/screenModel.h"
+#include "console/terminal/utf8.h"
 
 #include <vterm.h>
 
@@ -68,21 +69,7 @@ private:
 
     static std::uint32_t packed(std::uint32_t point) {
         std::string bytes;
-        if (point < 0x80) {
-            bytes += static_cast<char>(point);
-        } else if (point < 0x800) {
-            bytes += static_cast<char>(0xc0 | (point >> 6));
-            bytes += static_cast<char>(0x80 | (point & 0x3f));
-        } else if (point < 0x10000) {
-            bytes += static_cast<char>(0xe0 | (point >> 12));
-            bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3f));
-            bytes += static_cast<char>(0x80 | (point & 0x3f));
-        } else {
-            bytes += static_cast<char>(0xf0 | (point >> 18));
-            bytes += static_cast<char>(0x80 | ((point >> 12) & 0x3f));
-            bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3f));
-            bytes += static_cast<char>(0x80 | (point & 0x3f));
-        }
+        appendUtf8(bytes, point);
         std::uint32_t glyph = 0;
         for (std::size_t i = 0; i < bytes.size(); ++i)
             glyph |= std::uint32_t{static_cast<unsigned char>(bytes[i])} << (8 * i);

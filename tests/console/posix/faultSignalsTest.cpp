@@ -31,9 +31,9 @@ void recordAndExit(int number, siginfo_t* info, void*) {
     _exit(0);
 }
 
-// Runs fault in a child in which recordAndExit was the action of signal number when
-// hexpage caught its signals, and returns what that action saw, if it ran.
-std::optional<Seen> seenAfter(int number, void (*fault)()) {
+// Runs fault in a child in which recordAndExit is the action of signal number, with
+// hexpage's signals caught over it or not, and returns what that action saw, if it ran.
+std::optional<Seen> seenAfter(int number, void (*fault)(), bool hexpageCatches) {
     int report[2];
     if (pipe(report) != 0) return std::nullopt;
     const pid_t child = fork();
@@ -45,7 +45,7 @@ std::optional<Seen> seenAfter(int number, void (*fault)()) {
         earlier.sa_flags = SA_SIGINFO;
         sigemptyset(&earlier.sa_mask);
         sigaction(number, &earlier, nullptr);
-        catchSignals();
+        if (hexpageCatches) catchSignals();
         fault();
         _exit(1);
     }
@@ -58,6 +58,13 @@ std::optional<Seen> seenAfter(int number, void (*fault)()) {
     if (!reported) return std::nullopt;
     return seen;
 }
+
+// A code of 0 or less is a signal that was sent (kill, raise, abort); hexpage sends a sent
+// one again, so the earlier action sees it sent, by whom no longer matters.
+constexpr int sent = 0;
+int origin(const Seen& seen) { return seen.code > 0 ? seen.code : sent; }
+// Where a fault happened; a sent signal has no such address.
+void* faultAddress(const Seen& seen) { return seen.code > 0 ? seen.address : nullptr; }
 
 void* protectedPage = nullptr;
 
@@ -74,39 +81,32 @@ void sendSegmentationFault() { kill(getpid(), SIGSEGV); }
 
 void abortProgram() { abort(); }
 
+// Each fault as the earlier action sees it with hexpage's handler in between, and as it
+// sees it alone: the same signal, the same code (or sent as sent), the same address.
 TEST(FaultSignals, TheEarlierActionSeesTheFaultAsItCame) {
     const long pageSize = sysconf(_SC_PAGESIZE);
     protectedPage = mmap(nullptr, static_cast<std::size_t>(pageSize), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(protectedPage, MAP_FAILED);
 
-    // A code of 0 or less is a signal that was sent; a sent one is sent again, so the
-    // earlier action sees it sent, by whom no longer matters.
-    constexpr int sent = 0;
     const struct {
         const char* name;
         int number;
         void (*fault)();
         int code;
-        void* address; // nullptr: any
     } cases[] = {
-        {"a write to a protected page", SIGSEGV, writeToProtectedPage, SEGV_ACCERR, protectedPage},
-        {"an integer division by zero", SIGFPE, divideByZero, FPE_INTDIV, nullptr},
-        {"SIGSEGV sent by kill", SIGSEGV, sendSegmentationFault, sent, nullptr},
-        {"abort", SIGABRT, abortProgram, sent, nullptr},
+        {"a write to a protected page", SIGSEGV, writeToProtectedPage, SEGV_ACCERR},
+        {"an integer division by zero", SIGFPE, divideByZero, FPE_INTDIV},
+        {"SIGSEGV sent by kill", SIGSEGV, sendSegmentationFault, sent},
+        {"abort", SIGABRT, abortProgram, sent},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        const std::optional<Seen> seen = seenAfter(row.number, row.fault);
-        ASSERT_TRUE(seen.has_value()) << "the earlier action never ran";
+        const std::optional<Seen> alone = seenAfter(row.number, row.fault, false);
+        const std::optional<Seen> seen = seenAfter(row.number, row.fault, true);
+        ASSERT_TRUE(alone.has_value() && seen.has_value()) << "the earlier action never ran";
         EXPECT_EQ(seen->number, row.number);
-        if (row.code == sent) {
-            EXPECT_LE(seen->code, 0);
-        } else {
-            EXPECT_EQ(seen->code, row.code);
-        }
-        if (row.address != nullptr) {
-            EXPECT_EQ(seen->address, row.address);
-        }
+        EXPECT_EQ(origin(*seen), row.code);
+        EXPECT_EQ(faultAddress(*seen), faultAddress(*alone));
     }
     munmap(protectedPage, static_cast<std::size_t>(pageSize));
 }

@@ -6,19 +6,22 @@ namespace {
 
 // Which console control events end the program, as which signal, and which of them the
 // system ends the process after at once, so that the handler must hold it while the edits
-// are kept.
+// are kept. The events and the signals are given as the console and the C runtime number
+// them (wincon.h, signal.h), not by the names the code gives them, so that a wrong number
+// there shows here; the Windows build checks the names against the system's own headers.
 TEST(ControlEvents, EachEndingEventBecomesASignal) {
+    constexpr int sigint = 2, sigterm = 15, sigbreak = 21;
     const struct {
         const char* name;
         std::uint32_t event;
         int signal;
         bool holdsProcess;
     } cases[] = {
-        {"Ctrl-C", controlCEvent, interruptSignal, false},
-        {"Ctrl-Break", controlBreakEvent, breakSignal, false},
-        {"the window closed", controlCloseEvent, terminateSignal, true},
-        {"logoff", controlLogoffEvent, terminateSignal, true},
-        {"shutdown", controlShutdownEvent, terminateSignal, true},
+        {"Ctrl-C (CTRL_C_EVENT)", 0, sigint, false},
+        {"Ctrl-Break (CTRL_BREAK_EVENT)", 1, sigbreak, false},
+        {"the window closed (CTRL_CLOSE_EVENT)", 2, sigterm, true},
+        {"logoff (CTRL_LOGOFF_EVENT)", 5, sigterm, true},
+        {"shutdown (CTRL_SHUTDOWN_EVENT)", 6, sigterm, true},
         {"an event the console may add later is left to the next handler", 3, 0, false},
         {"and another", 7, 0, false},
     };

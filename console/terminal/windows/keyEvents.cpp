@@ -1,5 +1,7 @@
 #include "console/terminal/windows/keyEvents.h"
 
+#include "console/terminal/utf8.h"
+
 #include <string>
 
 namespace {
@@ -62,21 +64,7 @@ std::vector<Key> namedKeyOf(std::uint16_t virtualKeyCode) {
 // The character's UTF-8 bytes, each a plain key of its own, as a terminal sends them.
 std::vector<Key> characterKeys(char32_t character) {
     std::string bytes;
-    if (character <= lastAscii) {
-        bytes += static_cast<char>(character);
-    } else if (character < 0x800) {
-        bytes += static_cast<char>(0xc0 | (character >> 6));
-        bytes += static_cast<char>(0x80 | (character & 0x3f));
-    } else if (character < firstBeyondSixteenBits) {
-        bytes += static_cast<char>(0xe0 | (character >> 12));
-        bytes += static_cast<char>(0x80 | ((character >> 6) & 0x3f));
-        bytes += static_cast<char>(0x80 | (character & 0x3f));
-    } else {
-        bytes += static_cast<char>(0xf0 | (character >> 18));
-        bytes += static_cast<char>(0x80 | ((character >> 12) & 0x3f));
-        bytes += static_cast<char>(0x80 | ((character >> 6) & 0x3f));
-        bytes += static_cast<char>(0x80 | (character & 0x3f));
-    }
+    appendUtf8(bytes, character);
     std::vector<Key> keys;
     for (const char byte : bytes) keys.push_back(plainKey(static_cast<unsigned char>(byte)));
     return keys;

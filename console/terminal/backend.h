@@ -77,4 +77,4 @@ Supply readRedirectedInput(Terminal& terminal, LineEditor& line, std::string& by
 // A token read begins that goes on with no token begun: what the backend keeps for the
 // reads of one token (the POSIX watch of the terminal for Esc) starts afresh. A read that
 // goes on with the next piece of a token, or after a redraw in the middle of one, keeps it.
-void beginTokenRead();
+void beginTokenRead(Terminal& terminal);

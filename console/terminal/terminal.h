@@ -11,11 +11,13 @@
 #include "console/terminal/lineEditor.h"
 #include "console/terminal/screenModel.h"
 
-// What the backend keeps of the frames it has sent (BackendScreen): each system's own, in
-// the backend's folder, which the build names.
-#include HEXPAGE_BACKEND_SCREEN
+// What the backend keeps for a run (BackendState): the frames it has sent, the keys it has
+// read and not yet delivered; each system's own, in the backend's folder, which the build
+// names.
+#include HEXPAGE_BACKEND_STATE
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // The terminal's size in columns and lines, as it reports it once terminalOpen has
@@ -26,12 +28,21 @@ struct TerminalSize {
 };
 TerminalSize terminalSize();
 
+// Input buffered by hand so that end of input is never sticky: at a terminal, Ctrl-D
+// ends one token read and the next read asks the supply again. What follows a token is
+// the next read's, so the token read keeps this from one prompt to the next.
+struct TokenInput {
+    std::string bytes;
+    std::size_t start = 0; // the first byte not yet taken
+};
+
 // All the terminal layer keeps for one run of the program, owned by the program's entry
 // and passed to whatever draws or reads keys.
 struct Terminal {
     ScreenModel screen = unknownScreen(1, 1); // what the program has drawn
     ScreenModel sent = unknownScreen(1, 1);   // what the terminal was last sent
-    BackendScreen backend;
+    BackendState backend;
+    TokenInput tokenInput; // standard input read for tokens and not yet taken
 };
 
 // ---- Output -------------------------------------------------------------------------

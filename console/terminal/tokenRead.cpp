@@ -10,9 +10,6 @@
 
 namespace {
 
-// Standard input read for tokens and not yet taken: what followed the last token.
-TokenInput tokenInput;
-
 // The supply of a prompt typed at the terminal itself: one line, edited in line and
 // echoed as it is typed, with its line end; a named key adds nothing to it. Keys after the
 // line stay queued for the key read.
@@ -42,9 +39,9 @@ TokenRead readToken(Terminal& terminal, PromptInput& prompt, char* text, std::si
     enterTokenModes();
     prompt.line.keys = lineEditingKeys();
     const InputSupply supply = standardInputIsTheTerminal() ? readEditedLine : readRedirectedInput;
-    if (!prompt.token.begun) beginTokenRead();
+    if (!prompt.token.begun) beginTokenRead(terminal);
 
-    const TokenRead read = scanToken(terminal, tokenInput, prompt, supply, text, capacity);
+    const TokenRead read = scanToken(terminal, terminal.tokenInput, prompt, supply, text, capacity);
 
     leaveTokenModes();
     // A token cut off by a signal is not a token: nothing typed so far may be stored.

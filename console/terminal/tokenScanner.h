@@ -1,6 +1,6 @@
 // The token read's scanning, the same on every system: white space skipped, one token
 // taken, in pieces when it is longer than the text holds. The token read (tokenRead.cpp)
-// keeps the input, and says where its bytes come from (an InputSupply) on each read: the
+// keeps the input (in the Terminal), and says where its bytes come from (an InputSupply) on each read: the
 // line edited at the terminal, or the backend's read of standard input.
 #pragma once
 
@@ -23,14 +23,6 @@ using InputSupply = Supply (*)(Terminal& terminal, LineEditor& line, std::string
 
 // How much of standard input, when it is not the terminal, one read takes at most.
 inline constexpr std::size_t redirectedReadSize = 4096;
-
-// Input buffered by hand so that end of input is never sticky: at a terminal, Ctrl-D
-// ends one token read and the next read asks the supply again. What follows a token is
-// the next read's, so the token read keeps this from one prompt to the next.
-struct TokenInput {
-    std::string bytes;
-    std::size_t start = 0; // the first byte not yet taken
-};
 
 // Skips white space, line ends included, then takes the token up to the next white space
 // into text (capacity bytes, at least 2, zero-terminated). A token longer than capacity - 1

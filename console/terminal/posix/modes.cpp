@@ -13,6 +13,8 @@
 
 namespace {
 
+// The process's own, as the signal handlers put these modes back (see signals.cpp).
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 // The terminal whose modes are below, once they are known; -1 before.
 int modesFd = -1;
 termios originalModes;
@@ -22,6 +24,7 @@ termios tokenModes;
 // Read by the signal handlers, to know which of our modes to put back, if any.
 volatile std::sig_atomic_t tokenModeActive = 0;
 volatile std::sig_atomic_t givenBackForGood = 0;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 // A terminal that refuses modes has gone away, and the reads learn that next; there is
 // nothing else to try, so only an interrupted call is made again. A background job

@@ -71,7 +71,7 @@ std::int64_t milliseconds() {
 
 std::int64_t sendFrame(Terminal& terminal, ColorsAfter colorsAfter, bool paced) {
     if (!frameDiffers(terminal.screen, terminal.sent, colorsAfter)) return -1;
-    BackendScreen& backend = terminal.backend;
+    BackendState& backend = terminal.backend;
     FrameStep step{true, false, false, 0};
     if (paced) step = nextFrame(backend.pacing, milliseconds());
     if (!step.send) return step.holdFor;

@@ -37,17 +37,6 @@ namespace {
 // and [ this close together, and a lone Esc still acts at once to the eye.
 constexpr int escapeWaitMilliseconds = 100;
 
-// Bytes read from the terminal and not yet taken: as much as a terminal's own input
-// queue holds, so one read takes all it has.
-struct TypedBytes {
-    unsigned char bytes[4096];
-    std::size_t start = 0;
-    std::size_t end = 0;
-};
-TypedBytes typed;
-
-KeyDecoder keyDecoder;
-
 enum class Refill { some, none, gone };
 
 // Reads into the empty queue all that the terminal has, without waiting. A background
@@ -55,7 +44,7 @@ enum class Refill { some, none, gone };
 // never can be brought back, the terminal counts as gone. A stop may come between that
 // look and the read, and the job be continued in the background: its read is then
 // interrupted (see signals.cpp), and the look made again.
-Refill refill() {
+Refill refill(TypedBytes& typed) {
     for (;;) {
         if (!waitUntilForeground()) return Refill::gone;
         const ssize_t count = read(terminalDescriptor(), typed.bytes, sizeof typed.bytes);
@@ -116,6 +105,7 @@ bool isSuspendKey(Key key) {
 // question still out is taken, so that it does not reach the shell. Continued, the program
 // draws its screen again (SIGCONT asks for it).
 void suspend(Terminal& terminal) {
+    TypedBytes& typed = terminal.backend.typed;
     typed.start = typed.end;
     ScreenModel& screen = terminal.screen;
     const CellColors drawing = screen.colors;
@@ -134,10 +124,12 @@ KeyRead readKey(Terminal& terminal, Key& key) {
         // A signal or a resize that came behind a queue of keys acts before the next of them.
         if (endingRequested()) return KeyRead::ended;
         if (takeRedrawRequest()) return redrawAsked(terminal);
+        TypedBytes& typed = terminal.backend.typed;
+        KeyDecoder& keyDecoder = terminal.backend.keyDecoder;
         std::optional<Key> typedKey;
         if (typed.start < typed.end) {
             typedKey = decodeTyped(terminal, keyDecoder, typed.bytes[typed.start++]);
-        } else if (const Refill refilled = refill(); refilled == Refill::gone) {
+        } else if (const Refill refilled = refill(typed); refilled == Refill::gone) {
             return KeyRead::ended;
         } else if (refilled == Refill::none) {
             // Nothing left to act on: the screen so far is what the person sees while
@@ -163,6 +155,8 @@ void awaitLastAnswer(Terminal& terminal) {
     // A background job's read would stop it, and the answer, if any, is the job's to lose.
     if (!holdsTerminal()) return;
     const FramePacing& pacing = terminal.backend.pacing;
+    TypedBytes& typed = terminal.backend.typed;
+    KeyDecoder& keyDecoder = terminal.backend.keyDecoder;
     const std::int64_t deadline =
         nowInMilliseconds() + std::min(answerDueWithin(pacing, nowInMilliseconds()), lastAnswerMilliseconds);
     // A byte at a time, so that nothing typed after the answer is taken from the terminal.
@@ -189,17 +183,6 @@ bool leavesPrompt(std::optional<Key> key) {
     return key == plainKey(escapeByte) || (endOfFile != 0 && key == plainKey(endOfFile));
 }
 
-// What the terminal is watched for while a value comes from elsewhere: Esc, known for one
-// only by the pause after it, which may last across many reads of standard input. So the
-// decoder, and when its last byte came, are kept from one look to the next for as long as
-// the prompt is up, as is how often standard input was asked for.
-struct PromptWatch {
-    KeyDecoder decoder;
-    std::chrono::steady_clock::time_point lastByte;
-    int looks = 0;
-};
-PromptWatch promptWatch;
-
 enum class Watch { input, cancelled, redraw };
 
 // Feeds what the terminal has typed to the watch's decoder: cancelled when a key leaves
@@ -210,6 +193,7 @@ Watch readWatchedKeys(Terminal& terminal) {
     const ssize_t count = read(terminalDescriptor(), keys, sizeof keys);
     if (count < 0 && (errno == EAGAIN || errno == EINTR)) return Watch::input;
     if (count <= 0) return Watch::cancelled;
+    PromptWatch& promptWatch = terminal.backend.promptWatch;
     for (ssize_t i = 0; i < count; ++i) {
         if (leavesPrompt(decodeTyped(terminal, promptWatch.decoder, keys[i]))) return Watch::cancelled;
     }
@@ -218,7 +202,7 @@ Watch readWatchedKeys(Terminal& terminal) {
 }
 
 // The milliseconds left of the Esc wait, 0 once it is over; -1 while no key is begun.
-int escapeWaitLeft() {
+int escapeWaitLeft(const PromptWatch& promptWatch) {
     if (!decoderAwaitsPause(promptWatch.decoder)) return -1;
     const auto waited = std::chrono::steady_clock::now() - promptWatch.lastByte;
     const auto left = std::chrono::milliseconds(escapeWaitMilliseconds) - waited;
@@ -242,9 +226,10 @@ int soonest(int milliseconds, std::int64_t other) {
 // input has something at once, so that input that never pauses cannot hold an Esc up,
 // and the screen is sent only before a wait, so the prompt shows.
 Watch watchTheTerminal(Terminal& terminal) {
+    PromptWatch& promptWatch = terminal.backend.promptWatch;
     bool looked = false;
     for (;;) {
-        int milliseconds = escapeWaitLeft();
+        int milliseconds = escapeWaitLeft(promptWatch);
         if (milliseconds == 0) {
             if (leavesPrompt(decodePause(promptWatch.decoder))) return Watch::cancelled;
             milliseconds = -1;
@@ -277,7 +262,8 @@ Supply readRedirectedInput(Terminal& terminal, LineEditor&, std::string& bytes) 
     // without sending the screen first, so that keys typed ahead of a value from a file
     // stay queued for the key loop.
     pollfd request{STDIN_FILENO, POLLIN, 0};
-    const Wait wait = promptWatch.looks++ == 0 ? waitFor(&request, 1, 0, Redraw::endsWait) : Wait::timedOut;
+    const Wait wait =
+        terminal.backend.promptWatch.looks++ == 0 ? waitFor(&request, 1, 0, Redraw::endsWait) : Wait::timedOut;
     if (wait == Wait::ending) return Supply::cancelled;
     if (wait == Wait::redraw) {
         forgetTheTerminal(terminal);
@@ -299,4 +285,4 @@ Supply readRedirectedInput(Terminal& terminal, LineEditor&, std::string& bytes) 
 
 // The watch goes on from one piece of a long token to the next, so that a token that
 // never ends still lets the terminal leave the prompt.
-void beginTokenRead() { promptWatch = {}; }
+void beginTokenRead(Terminal& terminal) { terminal.backend.promptWatch = {}; }

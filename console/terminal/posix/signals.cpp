@@ -35,6 +35,10 @@
 
 namespace {
 
+// The process's signal dispositions and what its handlers record, the process's own as
+// signals are: a handler reaches nothing but these.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
+
 // Written by the signal handlers.
 volatile std::sig_atomic_t caughtSignal = 0;
 volatile std::sig_atomic_t redrawWanted = 0;
@@ -76,6 +80,8 @@ sigset_t wakingSet;
 
 // The signal mask while a wait waits.
 sigset_t waitingMask;
+
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 void onEndingSignal(int number) { caughtSignal = number; }
 

@@ -59,14 +59,14 @@ WORD attributesOf(CellColors colors) {
     return static_cast<WORD>((own & ~consoleColorAttributes) | colors);
 }
 
-bool hasMoved(const BackendScreen& place, const CONSOLE_SCREEN_BUFFER_INFO& info) {
+bool hasMoved(const BackendState& place, const CONSOLE_SCREEN_BUFFER_INFO& info) {
     return place.windowLeft != info.srWindow.Left || place.windowTop != info.srWindow.Top ||
            place.windowColumns != info.srWindow.Right - info.srWindow.Left + 1 ||
            place.windowLines != info.srWindow.Bottom - info.srWindow.Top + 1 || place.bufferColumns != info.dwSize.X ||
            place.bufferLines != info.dwSize.Y;
 }
 
-void recordPlace(BackendScreen& place, const CONSOLE_SCREEN_BUFFER_INFO& info) {
+void recordPlace(BackendState& place, const CONSOLE_SCREEN_BUFFER_INFO& info) {
     place.windowLeft = info.srWindow.Left;
     place.windowTop = info.srWindow.Top;
     place.windowColumns = info.srWindow.Right - info.srWindow.Left + 1;
@@ -215,7 +215,7 @@ void sendFrame(Terminal& terminal, ColorsAfter colorsAfter) {
     if (!drawsOnConsole() || GetConsoleScreenBufferInfo(consoleOutput(), &info) == 0) return;
     ScreenModel& drawn = terminal.screen;
     ScreenModel& sent = terminal.sent;
-    BackendScreen& place = terminal.backend;
+    BackendState& place = terminal.backend;
     if (hasMoved(place, info) || drawn.columns != sent.columns || drawn.lines != sent.lines) {
         const CellColors colors = sent.colors;
         sent = unknownScreen(drawn.columns, drawn.lines);

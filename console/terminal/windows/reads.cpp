@@ -48,12 +48,12 @@ KeyEventReader keyEvents;
 std::vector<Key> eventKeys;
 std::size_t eventKeyIndex = 0;
 
-void rememberSize(BackendScreen& backend, TerminalSize size) {
+void rememberSize(BackendState& backend, TerminalSize size) {
     backend.sizeColumns = size.columns;
     backend.sizeLines = size.lines;
 }
 
-bool sizeChanged(BackendScreen& backend) {
+bool sizeChanged(BackendState& backend) {
     const TerminalSize now = terminalSize();
     if (now.columns == backend.sizeColumns && now.lines == backend.sizeLines) return false;
     rememberSize(backend, now);
@@ -121,7 +121,7 @@ Supply readRedirectedInput(Terminal& terminal, LineEditor&, std::string& bytes) 
 }
 
 // Nothing is kept from one read of a token to the next.
-void beginTokenRead() {}
+void beginTokenRead(Terminal&) {}
 
 void rememberDrawnSize(Terminal& terminal) { rememberSize(terminal.backend, terminalSize()); }
 

@@ -74,15 +74,15 @@ void releaseBlock(std::uint8_t* block, std::size_t size) {
     munmap(block, mappedLength(size));
 }
 
-std::size_t readRegularFile(int fd, std::uint8_t* bytes, std::size_t size) {
-    if (size < splitThreshold) return readAll(fd, bytes, size);
+std::size_t readRegularFile(int descriptor, std::uint8_t* bytes, std::size_t size) {
+    if (size < splitThreshold) return readAll(descriptor, bytes, size);
 
     // The halves meet on a huge-page boundary, so that no page is faulted in by both.
     const std::size_t firstSize = roundUp(size / 2, hugePageSize);
-    FilePart second{fd, bytes + firstSize, size - firstSize, static_cast<off_t>(firstSize), 0};
+    FilePart second{descriptor, bytes + firstSize, size - firstSize, static_cast<off_t>(firstSize), 0};
     pthread_t reader;
     const bool started = pthread_create(&reader, nullptr, readPart, &second) == 0;
-    const std::size_t firstCount = preadFully(fd, bytes, firstSize, 0);
+    const std::size_t firstCount = preadFully(descriptor, bytes, firstSize, 0);
     if (started) {
         pthread_join(reader, nullptr);
     } else {
@@ -92,6 +92,6 @@ std::size_t readRegularFile(int fd, std::uint8_t* bytes, std::size_t size) {
     // seek fail, the position stays at the start, where that check finds a byte of a file
     // this large: the load is refused rather than trusted.
     const std::size_t total = firstCount + second.count;
-    static_cast<void>(lseek(fd, static_cast<off_t>(total), SEEK_SET));
+    static_cast<void>(lseek(descriptor, static_cast<off_t>(total), SEEK_SET));
     return total;
 }

@@ -6,7 +6,7 @@
 // reads tell a change of size from.
 #pragma once
 
-struct BackendScreen {
+struct BackendState {
     int sizeColumns = 0;
     int sizeLines = 0;
     int windowLeft = 0;

@@ -7,12 +7,37 @@
 #include "editor/screen.h"
 #include "editor/valueEntry.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
 
-constexpr int keyEdit = 'e';
-constexpr int keySave = 's';
+struct KeyBinding {
+    Key key;
+    KeyAction action;
+};
+
+// Every key that does something. The letters H, K, M, P, I and Q act as Up, Left, Right,
+// Down, Page Up and Page Down. A PC console's key read gives such a key as a prefix byte
+// and then a code, the code of each being that letter's byte, and this loop once read keys
+// so, a byte at a time, each acting alone: the letter did what the key did. Scripts and
+// habits may rely on it, so it stays. The other named keys' codes match nothing here
+// (Home's is G, Delete's S), so they do nothing, as the prefix byte did; a letter's case
+// counts, so E and S do nothing. Each key stands on its line with its letter.
+// clang-format off
+constexpr KeyBinding keyTable[] = {
+    {plainKey(escapeByte), KeyAction::quit},
+    {namedKey(KeyName::up), KeyAction::stepUp},             {plainKey('H'), KeyAction::stepUp},
+    {namedKey(KeyName::left), KeyAction::stepLeft},         {plainKey('K'), KeyAction::stepLeft},
+    {namedKey(KeyName::right), KeyAction::stepRight},       {plainKey('M'), KeyAction::stepRight},
+    {namedKey(KeyName::down), KeyAction::stepDown},         {plainKey('P'), KeyAction::stepDown},
+    {namedKey(KeyName::pageUp), KeyAction::nextPage},       {plainKey('I'), KeyAction::nextPage},
+    {namedKey(KeyName::pageDown), KeyAction::previousPage}, {plainKey('Q'), KeyAction::previousPage},
+    {plainKey('e'), KeyAction::enterValue},
+    {plainKey('s'), KeyAction::save},
+};
+// clang-format on
+
 constexpr std::int32_t lastRow = rowsPerPage - 1;
 constexpr std::int32_t lastColumn = bytesPerRow - 1;
 
@@ -89,6 +114,12 @@ LoopEnd endAfter(Redrawn redrawn) { return {redrawn == Redrawn::quit ? 0 : 1, {}
 
 int checkMove(std::int32_t offset, std::int32_t size) { return offset >= size ? 1 : 0; }
 
+KeyAction keyAction(Key key) {
+    const auto* binding = std::find_if(std::begin(keyTable), std::end(keyTable),
+                                       [key](const KeyBinding& entry) { return entry.key == key; });
+    return binding == std::end(keyTable) ? KeyAction::none : binding->action;
+}
+
 std::int32_t pageCount(std::int32_t fileSize) {
     return fileSize / bytesPerPage + (fileSize % bytesPerPage != 0 ? 1 : 0);
 }
@@ -103,36 +134,36 @@ LoopEnd keyLoop(Terminal& terminal, EditedFile& file, std::int32_t pages, const 
     char valueText[valueTextCapacity] = {};
     for (;;) {
         drawStatusAndInputLines(screen, cursor);
-        const int key = readKeyByte(terminal);
-        if (key == screenChanged) {
+        Key key;
+        const KeyRead read = readKey(terminal, key);
+        if (read == KeyRead::redraw) {
             if (const Redrawn redrawn = redrawScreen(terminal, file, cursor); redrawn != Redrawn::drawn) {
                 return endAfter(redrawn);
             }
             continue;
         }
-        if (key == keyStreamEnded) return {1, {}};
-        // Codes compare as signed bytes: 128 to 255, the prefix 224 among them, match nothing.
-        switch (static_cast<signed char>(key)) {
-        case escapeByte: return {0, {}};
-        case keyUp: stepBack(screen, cursor, file, cursor.row); break;
-        case keyLeft: stepBack(screen, cursor, file, cursor.column); break;
-        case keyRight: stepForward(screen, cursor, file, cursor.column, lastColumn, 1); break;
-        case keyDown: stepForward(screen, cursor, file, cursor.row, lastRow, bytesPerRow); break;
-        case keyPageUp: nextPage(screen, cursor, file, pages); break;
-        case keyPageDown: previousPage(screen, cursor, file); break;
-        case keyEdit:
+        if (read == KeyRead::ended) return {1, {}};
+        switch (keyAction(key)) {
+        case KeyAction::none: break;
+        case KeyAction::quit: return {0, {}};
+        case KeyAction::stepUp: stepBack(screen, cursor, file, cursor.row); break;
+        case KeyAction::stepLeft: stepBack(screen, cursor, file, cursor.column); break;
+        case KeyAction::stepRight: stepForward(screen, cursor, file, cursor.column, lastColumn, 1); break;
+        case KeyAction::stepDown: stepForward(screen, cursor, file, cursor.row, lastRow, bytesPerRow); break;
+        case KeyAction::nextPage: nextPage(screen, cursor, file, pages); break;
+        case KeyAction::previousPage: previousPage(screen, cursor, file); break;
+        case KeyAction::enterValue:
             if (const Redrawn redrawn = valueEntry(terminal, valueText, file, cursor); redrawn != Redrawn::drawn) {
                 return endAfter(redrawn);
             }
             break;
-        case keySave:
+        case KeyAction::save:
             // Its message goes where the turn left the cursor, at the start of the input line.
             if (const SaveReport saved = saveFile(file); saved.result != SaveResult::saved) {
                 return {1, resultMessage(saved.result), saved.failure};
             }
             file.unsavedEdits = false;
             break;
-        default: break;
         }
     }
 }

@@ -28,3 +28,9 @@ std::int32_t pageCount(std::int32_t fileSize);
 
 // 1 when offset lies at or beyond size, outside the data; 0 when it is a byte of it.
 int checkMove(std::int32_t offset, std::int32_t size);
+
+// What a key does in the key loop.
+enum class KeyAction { none, quit, stepUp, stepLeft, stepRight, stepDown, nextPage, previousPage, enterValue, save };
+
+// The key table: what key does, none for every key the table does not name.
+KeyAction keyAction(Key key);

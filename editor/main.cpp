@@ -43,7 +43,7 @@ int fail(std::string_view message, int status) {
 
 // After the fixed message, which scripts may compare, the file and the system's reason on
 // standard error; on a line of its own where both show on one screen.
-void tellWhy(const char* path, const Failure& failure, bool outputEndedLine) {
+void tellWhy(std::string_view path, const Failure& failure, bool outputEndedLine) {
     terminalWriteError(
         diagnosticLine(path, describe(failure), !outputEndedLine && standardErrorSharesOutput(), localeCharset()));
 }
@@ -55,7 +55,7 @@ int refuseCommandLine(std::string_view what) {
 }
 
 // An offset the file does not reach is refused before the screen is touched.
-int refuseOffset(const char* path, std::string_view offset, std::int32_t fileSize) {
+int refuseOffset(std::string_view path, std::string_view offset, std::int32_t fileSize) {
     const std::string reason = "No byte at offset " + std::string(offset) + ": it holds " + std::to_string(fileSize) +
                                (fileSize == 1 ? " byte" : " bytes");
     terminalWriteError(diagnosticLine(path, reason, false, localeCharset()));
@@ -106,8 +106,7 @@ void rescueEdits(ScreenModel& screen, const EditedFile& file, std::string_view m
     }
 }
 
-// Everything from the command line to the last message; arguments: the program's, held by
-// the caller to the end, since the file is saved, and named, by its path.
+// Everything from the program's arguments to the last message, and how the program ends.
 Ending run(const std::vector<std::string>& arguments) {
     if (const std::optional<int> status = answerCommandLineRequest(arguments)) return {*status};
     const FileArguments named = fileArguments(arguments, arguments.size() > 1 && nameTaken(arguments[1].c_str()));
@@ -125,10 +124,10 @@ Ending run(const std::vector<std::string>& arguments) {
         terminalWriteError(usageHint);
         return {2};
     }
-    const char* path = arguments[named.pathIndex].c_str();
+    const std::string& path = arguments[named.pathIndex];
 
     EditedFile file;
-    if (const LoadReport loaded = loadFile(path, file); loaded.result != LoadResult::loaded) {
+    if (const LoadReport loaded = loadFile(path.c_str(), file); loaded.result != LoadResult::loaded) {
         const std::string_view message = resultMessage(loaded.result);
         fail(message, 1);
         tellWhy(path, loaded.failure, endsLine(message));
@@ -137,7 +136,8 @@ Ending run(const std::vector<std::string>& arguments) {
     CursorModel start;
     if (seek) {
         const std::optional<std::int32_t> target = seekTarget(*seek, file.fileSize);
-        if (!target) return {refuseOffset(path, *named.offset, file.fileSize)};
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): seek is set only from named.offset, above
+        if (!target) return {refuseOffset(file.path, *named.offset, file.fileSize)};
         start = cursorAt(*target);
     }
     Terminal terminal;

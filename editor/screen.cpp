@@ -70,9 +70,11 @@ std::vector<std::string> wrapWords(std::string_view text, int width) {
 Redrawn redrawScreen(Terminal& terminal, const EditedFile& file, const CursorModel& cursor) {
     for (TerminalSize size = terminalSize(); !screenFits(size.columns, size.lines); size = terminalSize()) {
         showSizeNeeded(terminal, size);
-        for (int key = readKeyByte(terminal); key != screenChanged; key = readKeyByte(terminal)) {
-            if (key == keyStreamEnded) return Redrawn::ended;
-            if (key == escapeByte) return Redrawn::quit;
+        for (KeyRead read = KeyRead::key; read != KeyRead::redraw;) {
+            Key key;
+            read = readKey(terminal, key);
+            if (read == KeyRead::ended) return Redrawn::ended;
+            if (read == KeyRead::key && key == plainKey(escapeByte)) return Redrawn::quit;
         }
     }
     drawScreen(terminal, file, cursor);

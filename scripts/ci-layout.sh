@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Holds every #include in console/ and editor/ to the rules docs/architecture.md gives, so
 # that the document cannot drift from the code: which folders' headers (or which single
-# headers) the files of each folder may include, and which files are platform code, the
-# only ones that may include a system's own headers (<name.h>). Names each include that
-# breaks a rule with its file and line, each folder without a rule, and each rule that
-# names what is not there.
+# headers) the files of each folder may include; and which folders hold platform code,
+# the only files that may include a system's own headers (<name.h>) or compile anything
+# conditionally, and the only ones named for a platform (the last part of a platform
+# folder's path names its platform). Names each include or conditional that breaks a rule
+# with its file and line, each file named for a platform outside its folder, each folder
+# without a rule, each folder named for a platform that is not listed as one, and each
+# rule that names what is not there.
 #
 #   bash scripts/ci-layout.sh [TREE]      # TREE: the source tree, this one unless given
 set -euo pipefail
@@ -29,6 +32,17 @@ LC_ALL=C awk -v document="$document" '
         return n
     }
     function folderOf(path) { sub(/[^\/]*$/, "", path); return path }
+    function lastPart(folder) { sub(/\/$/, "", folder); sub(/^.*\//, "", folder); return folder }
+    # Whether name, the base name of a file, is named for a platform: its first word is
+    # the name of one (windowsBackend), or another of its words (fileSystemWindows). Words
+    # are told apart by their capitals, so windowSize names no platform.
+    function namedForPlatform(name,    platform, word) {
+        for (platform in platformName) {
+            word = toupper(substr(platform, 1, 1)) substr(platform, 2)
+            if (name ~ ("^" platform "([A-Z0-9_]|$)") || name ~ (word "([A-Z0-9_]|$)")) return 1
+        }
+        return 0
+    }
     function fail(message) { print "FAILED: " message; failures++ }
 
     # The document: the rows of the two tables, told apart by their headers.
@@ -47,9 +61,11 @@ LC_ALL=C awk -v document="$document" '
             for (i = 1; i <= n; i++) { allowed[ruled[1], words[i]] = 1; named[words[i]] = 1 }
             named[ruled[1]] = 1
         } else if (first == "folders") {
-            for (i = 1; i <= n; i++) { platformFolder[words[i]] = 1; named[words[i]] = 1 }
-        } else if (first == "files ending in") {
-            for (i = 1; i <= n; i++) platformSuffix[words[i]] = 1
+            for (i = 1; i <= n; i++) {
+                platformFolder[words[i]] = 1
+                named[words[i]] = 1
+                platformName[tolower(lastPart(words[i]))] = 1
+            }
         }
         next
     }
@@ -66,8 +82,12 @@ LC_ALL=C awk -v document="$document" '
         sub(/^.*\//, "", base)
         sub(/\.[^.]*$/, "", base)
         platform = folder in platformFolder
-        for (suffix in platformSuffix)
-            if (length(base) > length(suffix) && substr(base, length(base) - length(suffix) + 1) == suffix) platform = 1
+        if (!platform && namedForPlatform(base))
+            fail(FILENAME ": named for a platform, outside the platform folders of " document)
+        if (!platform && (tolower(lastPart(folder)) in platformName) && !(folder in unlisted)) {
+            unlisted[folder] = 1
+            fail(folder ": named for a platform, and not among the platform folders of " document)
+        }
     }
     /^[ \t]*#[ \t]*include[ \t]*"/ {
         target = $0
@@ -81,6 +101,9 @@ LC_ALL=C awk -v document="$document" '
         sub(/^[^<]*/, "", header)
         sub(/>.*$/, ">", header)
         fail(FILENAME ":" FNR ": includes the system header " header ", which only platform code may (" document ")")
+    }
+    /^[ \t]*#[ \t]*(if|ifdef|ifndef|elif)([ \t(!]|$)/ && !platform {
+        fail(FILENAME ":" FNR ": compiles conditionally, which only platform code may (" document ")")
     }
 
     END {

@@ -35,7 +35,7 @@ HEXPAGE_INSTALLED="$installed" build/test/tests/endToEndTests --gtest_filter='In
 for page in hexpage ./docs/hexpage.1; do
     warnings="$(MANPAGER=cat MANWIDTH=80 man --warnings "$page" 2>&1 >/dev/null)"
     [[ -z "$warnings" ]] || fail "man $page warns: $warnings"
-    MANPAGER=cat man "$page" | grep -q '^EXIT STATUS' || fail "man $page renders no EXIT STATUS section"
+    man --pager=cat "$page" | grep -q '^EXIT STATUS' || fail "man $page renders no EXIT STATUS section"
 done
 echo "ok: man page renders without warnings"
 

@@ -38,16 +38,15 @@ describe() {
     esac
 }
 
-for package in build/release/hexpage_*_amd64.deb build/windows/hexpage-*-win64.zip; do
-    first=("$work"/first/$package)
-    second=("$work"/the-second-clone-of-the-same-commit/$package)
-    name="$(basename "${first[0]}")"
-    if cmp -s "${first[0]}" "${second[0]}"; then
-        echo "ok: $name is the same bytes from both builds ($(sha256sum <"${first[0]}" | cut -c1-16)...)"
+for first in "$work"/first/build/release/hexpage_*_amd64.deb "$work"/first/build/windows/hexpage-*-win64.zip; do
+    second="$work/the-second-clone-of-the-same-commit/${first#"$work"/first/}"
+    name="$(basename "$first")"
+    if cmp -s "$first" "$second"; then
+        echo "ok: $name is the same bytes from both builds ($(sha256sum <"$first" | cut -c1-16)...)"
     else
         echo "FAILED: $name differs between the two builds; what each holds, and the first bytes that differ:"
-        diff <(describe "${first[0]}") <(describe "${second[0]}") || true
-        cmp -l "${first[0]}" "${second[0]}" | head -n 20 || true
+        diff <(describe "$first") <(describe "$second") || true
+        cmp -l "$first" "$second" | head -n 20 || true
         failures=$((failures + 1))
     fi
 done

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for the given number of seconds
+# Builds the libFuzzer targets with clang 16 and runs each for the given number of seconds
 # (30 unless told), starting from the seed inputs under tests/fuzz/corpus. What a run
 # finds is kept in build/fuzz/corpus, so a longer run carries on from it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 
-bash scripts/install-packages.sh build-essential cmake ninja-build clang libclang-rt-dev
+bash scripts/install-packages.sh build-essential cmake ninja-build clang-16 libclang-rt-16-dev
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j2
 

@@ -2,6 +2,9 @@
 # Installs those of the named Debian packages that are missing, and nothing else. On a
 # busy machine another apt or dpkg may hold the package database: then this waits for it
 # (up to lockWait seconds) rather than failing.
+#
+# Only root installs: no script here ever asks for more rights than it was run with. For
+# anyone else, with a package missing, this names what to install, and how, and fails.
 set -euo pipefail
 lockWait=600
 
@@ -21,15 +24,18 @@ for package in "$@"; do
 done
 ((${#missing[@]} == 0)) && exit 0
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+    echo "FAILED: these Debian packages are missing: ${missing[*]};" \
+        "install them as root (apt-get install ${missing[*]}), then run this again" >&2
+    exit 1
+fi
 wait=(-o "DPkg::Lock::Timeout=$lockWait")
 echo "installing ${missing[*]} (waiting up to ${lockWait}s for another package manager to finish)"
 # apt-get waits for dpkg's lock when told to, but not for the lock on the package lists
 # that update takes: that one is waited for here, retrying while another holds it.
 update() {
     local deadline=$((SECONDS + lockWait)) output
-    until output="$("${sudo[@]}" env LC_ALL=C apt-get "${wait[@]}" update 2>&1)"; do
+    until output="$(env LC_ALL=C apt-get "${wait[@]}" update 2>&1)"; do
         if [[ "$output" != *"Could not get lock"* ]] || ((SECONDS >= deadline)); then
             printf '%s\n' "$output" >&2
             return 1
@@ -40,4 +46,4 @@ update() {
     printf '%s\n' "$output"
 }
 update
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${wait[@]}" install -y --no-install-recommends "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" install -y --no-install-recommends "${missing[@]}"

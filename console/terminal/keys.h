@@ -1,37 +1,48 @@
-// The key stream the key loop reads, the same on every system: a plain key is its own
-// byte; an arrow, page, editing or function key is a prefix byte followed by the key's
-// code, as a PC keyboard reports them.
+// The keys a backend delivers, the same on every system: a key the keyboard names (an
+// arrow, a page, editing or function key), or a plain key's byte, which is everything
+// else: a letter, a control character, Esc, or one byte of a character beyond ASCII.
 #pragma once
+
+#include <cstdint>
 
 inline constexpr unsigned char escapeByte = 27;
 
-// The byte before the code of an extended key: 224 for most, 0 for F1 to F10.
-inline constexpr unsigned char extendedKeyPrefix = 224;
-inline constexpr unsigned char functionKeyPrefix = 0;
-
-// Codes that follow the prefix.
-inline constexpr unsigned char keyUp = 72;
-inline constexpr unsigned char keyPageUp = 73;
-inline constexpr unsigned char keyLeft = 75;
-inline constexpr unsigned char keyRight = 77;
-inline constexpr unsigned char keyDown = 80;
-inline constexpr unsigned char keyPageDown = 81;
-inline constexpr unsigned char keyHome = 71;
-inline constexpr unsigned char keyEnd = 79;
-inline constexpr unsigned char keyInsert = 82;
-inline constexpr unsigned char keyDelete = 83;
-inline constexpr unsigned char keyF1 = 59; // F1 to F10 run 59 to 68
-inline constexpr unsigned char keyF11 = 133;
-inline constexpr unsigned char keyF12 = 134;
-
-// One key of the stream, or none: a plain key's byte, or a prefix and a code.
-struct KeyBytes {
-    unsigned char bytes[2] = {0, 0};
-    int count = 0;
+enum class KeyName : std::uint8_t {
+    plain, // not a named key: the byte says which
+    up,
+    down,
+    left,
+    right,
+    pageUp,
+    pageDown,
+    home,
+    end,
+    insert,
+    deleteKey,
+    f1,
+    f2,
+    f3,
+    f4,
+    f5,
+    f6,
+    f7,
+    f8,
+    f9,
+    f10,
+    f11,
+    f12,
 };
 
-// The key readKeyByte is handing on, and how many of its bytes it has given.
-struct KeyStream {
-    KeyBytes key;
-    int given = 0;
+struct Key {
+    KeyName name = KeyName::plain;
+    unsigned char byte = 0; // a plain key's; 0 for a named one
+    bool operator==(const Key&) const = default;
 };
+
+constexpr Key plainKey(unsigned char byte) { return {KeyName::plain, byte}; }
+constexpr Key namedKey(KeyName name) { return {name, 0}; }
+
+// Function key number (1 to 12).
+constexpr Key functionKey(int number) {
+    return namedKey(static_cast<KeyName>(static_cast<int>(KeyName::f1) + number - 1));
+}

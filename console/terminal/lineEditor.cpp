@@ -1,5 +1,7 @@
 #include "console/terminal/lineEditor.h"
 
+#include "console/terminal/utf8.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -16,8 +18,6 @@ constexpr const char* rubOut = "\b \b";
 constexpr const char* lineEnd = "\r\n";
 // How the end-of-input mark shows, as the console shows Ctrl-Z.
 constexpr std::string_view markEcho = "^Z";
-
-bool isContinuationByte(unsigned char byte) { return (byte & 0xc0) == 0x80; }
 
 bool isBlank(char character) { return character == ' ' || character == '\t'; }
 

@@ -2,17 +2,7 @@
 // into the screen model like every other operation and knows from the backend how the
 // terminal's erase paints.
 
-#include "console/terminal/terminal.h"
-
-#include "console/terminal/keys.h"
-
-#include <algorithm>
-
-namespace {
-
-constexpr char resetSequence[] = {static_cast<char>(escapeByte), '[', '0', 'm'};
-
-} // namespace
+#include "console/terminal/backend.h"
 
 void terminalClearScreen(Terminal& terminal, TerminalSize used) {
     ScreenModel& screen = terminal.screen;
@@ -27,5 +17,3 @@ void terminalClearScreen(Terminal& terminal, TerminalSize used) {
 void forgetWhatWasSent(Terminal& terminal) {
     terminal.sent = unknownScreen(terminal.sent.columns, terminal.sent.lines);
 }
-
-std::string_view defaultColorsSequence() { return {resetSequence, sizeof resetSequence}; }

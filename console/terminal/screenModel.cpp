@@ -1,5 +1,7 @@
 #include "console/terminal/screenModel.h"
 
+#include "console/terminal/utf8.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -11,8 +13,6 @@ constexpr unsigned char backspace = '\b';
 constexpr unsigned char firstPrintable = ' ';
 constexpr unsigned char deleteByte = 0x7f;
 constexpr unsigned char firstNonAscii = 0x80;
-
-bool isContinuationByte(unsigned char byte) { return (byte & 0xc0) == 0x80; }
 
 // The bytes of the character a byte starts, as a terminal reads UTF-8: 1 for a byte that
 // starts none.
@@ -245,14 +245,35 @@ bool sameCells(const ScreenModel& one, const ScreenModel& other) {
     for (std::size_t line = 0; line < one.rows.size(); ++line) {
         const ScreenLine& first = one.rows[line];
         const ScreenLine& second = other.rows[line];
-        const int extent = first.fill == second.fill
-                               ? static_cast<int>(std::max(first.cells.size(), second.cells.size()))
-                               : one.columns;
+        const int extent = differingExtent(first, second, one.columns);
         for (int column = 0; column < extent; ++column) {
             if (cellAt(first, column) != cellAt(second, column)) return false;
         }
     }
     return true;
+}
+
+int differingExtent(const ScreenLine& one, const ScreenLine& other, int columns) {
+    if (one.fill != other.fill) return columns;
+    return std::min(static_cast<int>(std::max(one.cells.size(), other.cells.size())), columns);
+}
+
+bool cellDiffers(ScreenCell drawn, ScreenCell sent) { return drawn != sent && drawn.colors != erasedColors; }
+
+bool frameDiffers(const ScreenModel& drawn, const ScreenModel& sent, ColorsAfter colorsAfter) {
+    if (drawn.cleared || drawn.scrolled > 0 || drawn.columns != sent.columns || drawn.lines != sent.lines) return true;
+    if (drawn.line >= 0 && (drawn.line != sent.line || drawn.column != sent.column)) return true;
+    if (colorsAfter == ColorsAfter::inForce && sent.colors != unknownColors && drawn.colors != sent.colors) return true;
+    for (int line = 0; line < drawn.lines; ++line) {
+        const auto at = static_cast<std::size_t>(line);
+        const ScreenLine& drawnLine = drawn.rows[at];
+        const ScreenLine& sentLine = sent.rows[at];
+        const int extent = differingExtent(drawnLine, sentLine, drawn.columns);
+        for (int column = 0; column < extent; ++column) {
+            if (cellDiffers(cellAt(drawnLine, column), cellAt(sentLine, column))) return true;
+        }
+    }
+    return false;
 }
 
 void forgetWritten(ScreenModel& screen) {

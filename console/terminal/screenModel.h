@@ -105,6 +105,25 @@ void writeText(ScreenModel& screen, std::string_view text);
 // Whether the two show the same cells (past a line's cells, its fill).
 bool sameCells(const ScreenModel& one, const ScreenModel& other);
 
+// How far along a line two screens' cells may differ: the whole width where the lines'
+// fills differ, else as far as the longer of them holds cells of its own.
+int differingExtent(const ScreenLine& one, const ScreenLine& other, int columns);
+
+// Whether a frame writes the drawn cell where the terminal shows sent: where the two
+// differ, but for a blank an erase left (erasedColors), which only another erase makes.
+bool cellDiffers(ScreenCell drawn, ScreenCell sent);
+
+// The colours a frame leaves the terminal with.
+enum class ColorsAfter {
+    asLeft,  // whatever the last cell written needed: the next frame changes them as it needs
+    inForce, // those the drawing has in force, for whatever comes after the frame
+};
+
+// Whether a frame has anything to send to a terminal showing sent for it to show drawn:
+// a clear or a scroll drawn since, another size, the cursor elsewhere, the colours in force
+// when they are to be left so, or a cell (see cellDiffers).
+bool frameDiffers(const ScreenModel& drawn, const ScreenModel& sent, ColorsAfter colorsAfter);
+
 // A new stretch of written text begins: what was written so far has been sent.
 void forgetWritten(ScreenModel& screen);
 

@@ -1,22 +1,23 @@
-// The terminal layer's whole contract: what the console primitives and the editor may
-// ask of the terminal, and what each system's backend supplies to the code every system
-// shares. Everything drawn goes into one model of the screen (screenModel), owned with the
-// rest of the layer's state by one Terminal; a flush sends the terminal the difference
-// between that and what it was last sent. The token read's rules are shared
-// (tokenScanner); the backend (posix/ or windows/, chosen at build time) sends the
-// frames, reads keys and tokens, and keeps the terminal's modes and signals. The key read
-// delivers the key stream described in keys.h.
+// The terminal layer as the rest of the program asks it: the console primitives, the page
+// view and the editor use this and nothing else of the layer. Everything drawn goes into
+// one model of the screen (screenModel), owned with the rest of the layer's state by one
+// Terminal; a flush sends the terminal the difference between that and what it was last
+// sent. Keys come typed (keys.h); a value is read as a token, by rules every system shares
+// (tokenScanner). Each system's backend (posix/ or windows/, chosen at build time) answers
+// what backend.h lists, and nothing here tells which one runs.
 #pragma once
 
 #include "console/terminal/keys.h"
 #include "console/terminal/lineEditor.h"
 #include "console/terminal/screenModel.h"
 
-// What the backend keeps of the frames it has sent (BackendScreen): each system's own, in
-// the backend's folder, which the build names.
-#include HEXPAGE_BACKEND_SCREEN
+// What the backend keeps for a run (BackendState): the frames it has sent, the keys it has
+// read and not yet delivered; each system's own, in the backend's folder, which the build
+// names.
+#include HEXPAGE_BACKEND_STATE
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // The terminal's size in columns and lines, as it reports it once terminalOpen has
@@ -27,13 +28,21 @@ struct TerminalSize {
 };
 TerminalSize terminalSize();
 
+// Input buffered by hand so that end of input is never sticky: at a terminal, Ctrl-D
+// ends one token read and the next read asks the supply again. What follows a token is
+// the next read's, so the token read keeps this from one prompt to the next.
+struct TokenInput {
+    std::string bytes;
+    std::size_t start = 0; // the first byte not yet taken
+};
+
 // All the terminal layer keeps for one run of the program, owned by the program's entry
 // and passed to whatever draws or reads keys.
 struct Terminal {
     ScreenModel screen = unknownScreen(1, 1); // what the program has drawn
     ScreenModel sent = unknownScreen(1, 1);   // what the terminal was last sent
-    BackendScreen backend;
-    KeyStream keys;
+    BackendState backend;
+    TokenInput tokenInput; // standard input read for tokens and not yet taken
 };
 
 // ---- Output -------------------------------------------------------------------------
@@ -73,7 +82,7 @@ void terminalWriteError(std::string_view text);
 // only asks it to end (see endingSignal), and is acted on however the program waits,
 // for keys or for a terminal that takes no output; a suspended process gives the
 // terminal its modes back until it continues, and then takes its own again; a change of
-// size, or a resume, is told by the reads (screenChanged); and a write past a file-size
+// size, or a resume, is told by the reads (KeyRead::redraw); and a write past a file-size
 // limit or to a terminal that has gone fails with an error instead of ending the
 // process. A background job touches the terminal not at all: it waits, stopped, to be
 // brought to the foreground, here and whenever it would read, write or change the
@@ -87,23 +96,24 @@ bool outputIsTerminal();
 
 // Gives the terminal back the input modes it had before terminalOpen, after sending the
 // screen as drawn and its own colours for whatever comes after it (the screen stays as
-// drawn), and after taking the answer to any question still out (see framePacing), which
+// drawn), and after taking the answer to any question the backend still has out, which
 // would otherwise reach whatever reads the terminal next. Safe to call more than once,
 // and when terminalOpen failed. Whatever is drawn after it is flushed as it is.
 void terminalRestore(Terminal& terminal);
 
-// What readKeyByte gives besides a byte of the key stream.
-inline constexpr int keyStreamEnded = -1; // the terminal has gone away, or a signal asked the program to end
-inline constexpr int screenChanged = -2;  // the terminal's size changed, or the program was resumed
-                                          // after a stop: the whole screen must be drawn again
+enum class KeyRead {
+    key,    // a key was typed
+    redraw, // the terminal's size changed, or the program was resumed after a stop: the
+            // whole screen must be drawn again
+    ended,  // the terminal has gone away, or a signal asked the program to end
+};
 
-// The next byte of the key stream: a plain key's byte, or the prefix and then the code of
-// an extended key on two calls; or keyStreamEnded, or screenChanged, after which the
-// caller draws the screen again from its own state (whatever the terminal showed may be
-// gone or out of place) and reads on. The screen is flushed when the read is about to
-// wait, never before a key already typed is taken: a burst of keys is drawn once, as its
-// last state.
-int readKeyByte(Terminal& terminal);
+// The next key typed, whole: a named key or a plain key's byte (see keys.h), in key.
+// After KeyRead::redraw the caller draws the screen again from its own state (whatever
+// the terminal showed may be gone or out of place) and reads on. The screen is flushed
+// when the read is about to wait, never before a key already typed is taken: a burst of
+// keys is drawn once, as its last state.
+KeyRead readKey(Terminal& terminal, Key& key);
 
 // How far a token read has come.
 struct TokenProgress {
@@ -132,7 +142,7 @@ enum class TokenRead {
             // that reads no further leaves the rest of the token to the next prompt's read.
     none,   // input ended before a token, the prompt was left, or a signal asked the
             // program to end; the text is not to be used
-    redraw, // as screenChanged: the caller draws the screen again, the prompt and the
+    redraw, // as KeyRead::redraw: the caller draws the screen again, the prompt and the
             // line typed so far with it, and calls again with the same prompt input
 };
 
@@ -140,7 +150,7 @@ enum class TokenRead {
 // at least 2, zero-terminated), a piece of capacity - 1 characters at a time when it is
 // longer. When standard input is the terminal, the line is edited and echoed as it is
 // typed (Esc erases it, see lineEditor) and the read takes nothing past the end of the
-// line that holds the token: keys typed after it stay queued for readKeyByte. Otherwise
+// line that holds the token: keys typed after it stay queued for readKey. Otherwise
 // the terminal is still watched while the read waits: Esc or Ctrl-D there leaves the
 // prompt, and other keys typed meanwhile are dropped. Ctrl-C, Ctrl-\ and Ctrl-Z act as
 // at any prompt.
@@ -161,26 +171,3 @@ int endingSignal();
 // stands for the signal, the status the console gives a program it ends). Returns only if
 // that action does not end it.
 void endBySignal(int number);
-
-// ---- What each backend supplies to the shared code ------------------------------------
-// Used only inside the terminal layer.
-
-enum class KeyRead {
-    key,
-    redraw, // the screen must be drawn again first (screenChanged)
-    ended,  // the terminal has gone away, or a signal asked the program to end
-};
-
-// The next whole key, one byte or a prefix and a code, waiting for it as readKeyByte
-// says; readKeyByte (keyStream.cpp) hands it on a byte a call.
-KeyRead readKey(Terminal& terminal, KeyBytes& key);
-
-// Whether the terminal's erase paints every cell in the colours selected (as the Windows
-// console's does), rather than perhaps in its default background.
-bool eraseUsesSelectedColors();
-
-// ---- What the shared output offers the backends ----------------------------------------
-
-// What selects the terminal's own colours, for a backend that must send it itself, in a
-// signal handler.
-std::string_view defaultColorsSequence();

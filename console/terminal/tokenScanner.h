@@ -1,6 +1,7 @@
 // The token read's scanning, the same on every system: white space skipped, one token
-// taken, in pieces when it is longer than the text holds. Each terminal backend keeps the
-// input, and says where its bytes come from (an InputSupply) on each read.
+// taken, in pieces when it is longer than the text holds. The token read (tokenRead.cpp)
+// keeps the input (in the Terminal), and says where its bytes come from (an InputSupply) on each read: the
+// line edited at the terminal, or the backend's read of standard input.
 #pragma once
 
 #include "console/terminal/terminal.h"
@@ -9,10 +10,10 @@
 #include <string>
 
 enum class Supply {
-    bytes,  // put in the bytes given
-    ended,  // the end of input: a token begun is whole
-    left,   // the prompt was left, or the program is to end: no token
-    redraw, // the screen must be drawn again before the read goes on
+    bytes,     // put in the bytes given
+    ended,     // the end of input: a token begun is whole
+    cancelled, // the prompt was left, the terminal has gone, or the program is to end: no token
+    redraw,    // the screen must be drawn again before the read goes on
 };
 
 // Puts in bytes, which is empty, what input has next (Supply::bytes), or says why there is
@@ -22,19 +23,6 @@ using InputSupply = Supply (*)(Terminal& terminal, LineEditor& line, std::string
 
 // How much of standard input, when it is not the terminal, one read takes at most.
 inline constexpr std::size_t redirectedReadSize = 4096;
-
-// The supply of a prompt typed at the terminal itself, for every backend: one line, edited
-// in line and echoed as it is typed from the keys readKey delivers, with its line end; an
-// extended key adds nothing to it. Keys after the line stay queued for the key read.
-Supply readEditedLine(Terminal& terminal, LineEditor& line, std::string& bytes);
-
-// Input buffered by hand so that end of input is never sticky: at a terminal, Ctrl-D
-// ends one token read and the next read asks the supply again. What follows a token is
-// the next read's, so the backend keeps this from one prompt to the next.
-struct TokenInput {
-    std::string bytes;
-    std::size_t start = 0; // the first byte not yet taken
-};
 
 // Skips white space, line ends included, then takes the token up to the next white space
 // into text (capacity bytes, at least 2, zero-terminated). A token longer than capacity - 1

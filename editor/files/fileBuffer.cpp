@@ -43,25 +43,25 @@ SaveReport stopWriting(SaveResult result, int error) {
 FileToLoad openForLoading(const char* path) {
     FileToLoad file;
     file.descriptor = openToRead(path);
-    if (file.descriptor < 0) return file;
-    file.kind = kindOf(file.descriptor);
-    file.permissions = permissionsOf(file.descriptor);
-    file.size = sizeBySeeking(file.descriptor);
+    if (!file.descriptor.isOpen()) return file;
+    const int descriptor = file.descriptor.get();
+    file.kind = kindOf(descriptor);
+    file.permissions = permissionsOf(descriptor);
+    file.size = sizeBySeeking(descriptor);
     return file;
 }
 
 std::size_t readWhole(const FileToLoad& file, std::uint8_t* bytes) {
     const auto size = static_cast<std::size_t>(file.size);
-    if (file.kind == FileKind::regular) return readRegularFile(file.descriptor, bytes, size);
-    return readAll(file.descriptor, bytes, size);
+    if (file.kind == FileKind::regular) return readRegularFile(file.descriptor.get(), bytes, size);
+    return readAll(file.descriptor.get(), bytes, size);
 }
 
 } // namespace
 
 LoadReport loadFile(const char* path, EditedFile& file) {
     const FileToLoad source = openForLoading(path);
-    if (source.descriptor < 0) return {LoadResult::cannotOpen, systemFailure(errno)};
-    const OpenDescriptor descriptor(source.descriptor);
+    if (!source.descriptor.isOpen()) return {LoadResult::cannotOpen, systemFailure(errno)};
     if (source.kind == FileKind::directory) return {LoadResult::cannotOpen, systemFailure(EISDIR)};
     if (!canBeEdited(source.kind)) return {LoadResult::cannotOpen, {0, notEditable}};
 
@@ -71,14 +71,14 @@ LoadReport loadFile(const char* path, EditedFile& file) {
     if (source.size < 0) return {LoadResult::sizeUnknown, {0, sizeUnknown}};
     const auto size = static_cast<std::size_t>(source.size);
 
-    FileBlock bytes(allocateBlock(size), BlockRelease{size});
+    FileBlock bytes = allocateBlock(size);
     if (bytes == nullptr) return {LoadResult::noMemory, systemFailure(ENOMEM)};
 
-    if (readWhole(source, bytes.get()) != size || hasMoreBytes(descriptor.get())) {
+    if (readWhole(source, bytes.get()) != size || hasMoreBytes(source.descriptor.get())) {
         return {LoadResult::shortRead, {0, sizeMismatch}};
     }
     SaveTarget target;
-    if (const int located = locateForSaving(path, descriptor.get(), target); located != 0) {
+    if (const int located = locateForSaving(path, source.descriptor.get(), target); located != 0) {
         return {LoadResult::cannotOpen, systemFailure(located)};
     }
 
@@ -94,11 +94,8 @@ LoadReport loadFile(const char* path, EditedFile& file) {
 SaveReport saveFile(EditedFile& file) {
     // Never emptied first: until every byte is written, the file keeps its old bytes
     // beyond those written so far, and its length.
-    int opened = -1;
-    if (const int outcome = openForSaving(file.target, opened); outcome != 0) {
-        return {SaveResult::cannotOpen, systemFailure(outcome)};
-    }
-    OpenDescriptor descriptor(opened);
+    OpenDescriptor descriptor = openForSaving(file.target);
+    if (!descriptor.isOpen()) return {SaveResult::cannotOpen, systemFailure(errno)};
     // Where the system cannot tell one file from another, a directory, FIFO or socket put
     // in the file's place is known by its kind: it takes no bytes in place.
     const FileKind kind = kindOf(descriptor.get());

@@ -2,26 +2,18 @@
 // report what happened; the caller writes the message.
 #pragma once
 
+#include "editor/files/fileBlock.h"
 #include "editor/files/fileSystem.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
-// Gives a block back with the size it was allocated with.
-struct BlockRelease {
-    std::size_t size = 0;
-    void operator()(std::uint8_t* block) const { releaseBlock(block, size); }
-};
-
-// The memory a file is loaded into, given back when its owner goes.
-using FileBlock = std::unique_ptr<std::uint8_t[], BlockRelease>;
-
 struct EditedFile {
-    const char* path = nullptr; // as given on the command line, the name the user knows
-    FileBlock fileBuffer;       // exactly fileSize bytes, in file order
+    // As given on the command line: the name the user knows, which messages show. Saves go
+    // by target, which loading found from it.
+    std::string path;
+    FileBlock fileBuffer; // exactly fileSize bytes, in file order
     std::int32_t fileSize = 0;
     // A byte changed by value entry since the load or the last successful save: whatever
     // ends the program, short of the user's own Esc, must keep the buffer first.
@@ -62,7 +54,8 @@ struct SaveReport {
     Failure failure;
 };
 
-// Reads the file at path whole into file. Unless loaded, file is left as it was.
+// Reads the file at path whole into file, which keeps its own copy of path. Unless loaded,
+// file is left as it was.
 LoadReport loadFile(const char* path, EditedFile& file);
 
 // Writes all fileSize bytes back over the file that was loaded, in place, and forces them

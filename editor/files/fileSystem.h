@@ -3,6 +3,8 @@
 // what happened, and the file buffer, shared by every system, takes it from there.
 #pragma once
 
+#include "editor/files/fileBlock.h"
+#include "editor/files/openDescriptor.h"
 #include "editor/files/pathRules.h"
 
 #include <cstddef>
@@ -36,15 +38,15 @@ inline constexpr int deviceName = -5;
 
 // A file opened for loading, what it is, and the size a seek to its end reported.
 struct FileToLoad {
-    int descriptor = -1; // -1 when the path could not be opened
+    OpenDescriptor descriptor; // none when the path could not be opened
     FileKind kind = FileKind::unknown;
     std::int64_t size = -1;        // -1 when no size can be taken
     std::uint32_t permissions = 0; // its permission bits, for a save that must create it again
 };
 
 // Opens path for reading without waiting for a writer, so that a FIFO cannot hold the
-// program up; reads from it then wait as usual. -1, with errno set, when it cannot.
-int openToRead(const char* path);
+// program up; reads from it then wait as usual. None, with errno set, when it cannot.
+OpenDescriptor openToRead(const char* path);
 
 // The permission bits of the open file, for a save that must create it again.
 std::uint32_t permissionsOf(int descriptor);
@@ -62,10 +64,9 @@ std::ptrdiff_t writeSome(int descriptor, const std::uint8_t* bytes, std::size_t 
 // as fast as the system allows; returns how many came, with the position just after them.
 std::size_t readRegularFile(int descriptor, std::uint8_t* bytes, std::size_t size);
 
-// A block of at least size bytes (one, for an empty file), or nullptr when there is no
-// memory for it. Given back with releaseBlock and the same size.
-std::uint8_t* allocateBlock(std::size_t size);
-void releaseBlock(std::uint8_t* block, std::size_t size);
+// A block of at least size bytes (one, for an empty file), or none when there is no
+// memory for it.
+FileBlock allocateBlock(std::size_t size);
 
 // What tells one file from another whatever its names: the device (or volume) it is on,
 // its number there, and its type, since a number freed by a deleted file is soon given to
@@ -96,9 +97,8 @@ int locateForSaving(const char* path, int descriptor, SaveTarget& target);
 // place: the file keeps its bytes and length until they are written over. When nothing is
 // in its place any more it is created again, with exactly target's permissions, and
 // target then names the new file. Never waits, not even for a FIFO put in the file's
-// place. Gives 0, with descriptor set, or an error number or fileReplaced, with nothing
-// opened.
-int openForSaving(SaveTarget& target, int& descriptor);
+// place. None, with errno set to an error number or fileReplaced, when it cannot.
+OpenDescriptor openForSaving(SaveTarget& target);
 
 // True unless nothing at all is named path. A dangling link counts as there: opening it
 // reports the file as invalid, which is truer than taking its name for something else.
@@ -117,28 +117,29 @@ struct DirectoryFacts {
     bool othersMayTake = true;
 };
 
-// Opens directory for rescue files and learns what it is. -1, with errno set, when it
-// cannot. Closed with closeFile.
-int openDirectory(const char* directory, DirectoryFacts& facts);
+// Opens directory for rescue files and learns what it is. None, with errno set, when it
+// cannot.
+OpenDescriptor openDirectory(const char* directory, DirectoryFacts& facts);
 
-// A directory openDirectory opened, and the path it was opened by. POSIX systems make
-// every name through the descriptor; Windows by the path, since the directory, held
-// open without leave to delete it, can be neither removed nor renamed meanwhile.
+// A directory openDirectory opened, lent by the descriptor that owns it, and the path it
+// was opened by. POSIX systems make every name through the descriptor; Windows by the
+// path, since the directory, held open without leave to delete it, can be neither removed
+// nor renamed meanwhile.
 struct HeldDirectory {
     int descriptor = -1;
     std::string_view path;
 };
 
 // A new file in directory that only its owner may read and write, open for writing and
-// with no name at all: it goes with its descriptor unless nameFile names it. -1, with
+// with no name at all: it goes with its descriptor unless nameFile names it. None, with
 // errno set, where the system or the file system cannot make one, or the directory
 // refuses it.
-int createNamelessFile(const HeldDirectory& directory);
+OpenDescriptor createNamelessFile(const HeldDirectory& directory);
 
 // Creates name in directory as a new file that only its owner may read and write, never
-// following a link and never opening a file already there. -1, with errno set (EEXIST when
-// the name is taken), when it cannot.
-int createPrivateFile(const HeldDirectory& directory, const char* name);
+// following a link and never opening a file already there. None, with errno set (EEXIST
+// when the name is taken), when it cannot.
+OpenDescriptor createPrivateFile(const HeldDirectory& directory, const char* name);
 
 // Gives the file open as descriptor, made in directory by one of the two above (under
 // passingName, or nameless when that is nullptr), the name in directory, never replacing
@@ -185,6 +186,3 @@ enum class SyncResult {
     failed,
 };
 SyncResult syncToDisk(int descriptor);
-
-// False when the system reports an error that only the close brought to light.
-bool closeFile(int descriptor);

@@ -1,12 +1,14 @@
 // The block a file is loaded into, and the read of a regular file, where the system offers
 // nothing faster than the plain allocation and one read after another (Windows, and POSIX
-// systems other than Linux; see bulkReadLinux.cpp).
+// systems other than Linux; see linux/bulkRead.cpp).
 #include "editor/files/fileSystem.h"
 #include "editor/files/transfers.h"
 
 #include <new>
 
-std::uint8_t* allocateBlock(std::size_t size) { return new (std::nothrow) std::uint8_t[size > 0 ? size : 1]; }
+FileBlock allocateBlock(std::size_t size) {
+    return FileBlock(new (std::nothrow) std::uint8_t[size > 0 ? size : 1], BlockRelease{size});
+}
 
 void releaseBlock(std::uint8_t* block, std::size_t) { delete[] block; }
 

@@ -1,5 +1,6 @@
 #include "editor/files/rescue.h"
 
+#include "console/terminal/utf8.h"
 #include "editor/files/fileSystem.h"
 #include "editor/files/openDescriptor.h"
 #include "editor/files/transfers.h"
@@ -26,8 +27,6 @@ constexpr int attemptsPerPlace = 1000;
 constexpr std::string_view randomLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int randomLength = 6;
 constexpr int randomAttempts = 100;
-
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
 
 // Where the file's own name starts in path: after the last separator, or after a drive.
 std::size_t ownNameStart(std::string_view path, const PathRules& rules) {
@@ -102,16 +101,16 @@ std::string pathOf(const EditedFile& file, const Place& place, const std::string
 
 // A new file for the whole buffer: nameless where the system can make one, so that
 // nothing but the whole buffer ever has a name, else under a passing name that says it is
-// not whole (passing is set to it). The descriptor, or -1 with errno set.
-int createWritten(const EditedFile& file, const Place& place, std::string& passing) {
+// not whole (passing is set to it). None, with errno set, when neither can be made.
+OpenDescriptor createWritten(const EditedFile& file, const Place& place, std::string& passing) {
     passing.clear();
-    if (const int descriptor = createNamelessFile(place.directory); descriptor >= 0) return descriptor;
+    if (OpenDescriptor unnamed = createNamelessFile(place.directory); unnamed.isOpen()) return unnamed;
     for (int attempt = 0; attempt < randomAttempts; ++attempt) {
         passing = nameIn(file, place, partialTail(randomPart()));
-        const int descriptor = createPrivateFile(place.directory, passing.c_str());
-        if (descriptor >= 0 || errno != EEXIST) return descriptor;
+        OpenDescriptor named = createPrivateFile(place.directory, passing.c_str());
+        if (named.isOpen() || errno != EEXIST) return named;
     }
-    return -1;
+    return {};
 }
 
 // Gives the written file its rescue name; the name, or empty with errno set.
@@ -133,8 +132,8 @@ std::string giveName(const EditedFile& file, const Place& place, int written, co
 // name there: where it is found, or empty with errno set, and nothing left under a name.
 std::string keepIn(const EditedFile& file, const Place& place, bool randomName) {
     std::string passing;
-    OpenDescriptor written(createWritten(file, place, passing));
-    if (written.get() < 0) return {};
+    OpenDescriptor written = createWritten(file, place, passing);
+    if (!written.isOpen()) return {};
     const char* passingName = passing.empty() ? nullptr : passing.c_str();
     errno = 0;
     const bool whole = writeAll(written.get(), file.fileBuffer.get(), static_cast<std::size_t>(file.fileSize)) &&
@@ -193,14 +192,14 @@ RescueResult keepEdits(const EditedFile& file, const std::vector<std::string>& f
     for (const std::string_view fallback : fallbacks) {
         const std::string directory = fallback.empty() ? directoryOf(file.target.path, rules) : std::string(fallback);
         DirectoryFacts facts;
-        const OpenDescriptor held(openDirectory(directory.c_str(), facts));
+        const OpenDescriptor held = openDirectory(directory.c_str(), facts);
         const int openError = errno;
         const HeldDirectory directoryHeld{held.get(), directory};
         const Place place{fallback, directoryHeld, longestName(directoryHeld), rules};
         // The name it would have where only the user may write: what a refusal names.
         const std::string usualName = pathOf(file, place, nameIn(file, place, rescueTail(0)));
         std::string why;
-        if (held.get() < 0) {
+        if (!held.isOpen()) {
             why = describe({openError, {}});
         } else if (fallback.empty() && facts.identity != file.target.directory) {
             // A directory put in the place of the file's own may be anyone's, and anywhere.

@@ -76,7 +76,7 @@ TEST(TokenScanner, TakesEachTokenFromTheLinesSuppliedAndNoLineBeyondIt) {
 // A supply that breaks off once in the middle of a token: leaving the prompt drops what
 // was read of it.
 Supply supplyThenLeave(Terminal&, LineEditor&, std::string& bytes) {
-    if (linesTaken++ > 0) return Supply::left;
+    if (linesTaken++ > 0) return Supply::cancelled;
     bytes = "4";
     return Supply::bytes;
 }

@@ -125,13 +125,12 @@ std::uint16_t Screen::attribute(int line, int column) const {
     return column >= 1 && column <= static_cast<int>(row.size()) ? row[static_cast<std::size_t>(column - 1)] : 0;
 }
 
-std::pair<int, int> Screen::cursor() const { return {cursorX - left + 1, cursorY - top + 1}; }
+CursorPosition Screen::cursor() const { return {cursorY - top + 1, cursorX - left + 1}; }
 
 std::string Screen::dump() const {
     std::ostringstream out;
     out << "window: columns " << left << " to " << right << ", lines " << top << " to " << bottom << " of a buffer "
-        << bufferColumns << " by " << bufferLines << "; cursor at line " << cursor().second << ", column "
-        << cursor().first << "; ";
+        << bufferColumns << " by " << bufferLines << "; cursor at " << cursor() << "; ";
     if (exitStatus)
         out << "the program ended with " << *exitStatus << "\n";
     else

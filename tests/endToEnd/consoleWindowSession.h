@@ -71,7 +71,7 @@ struct Screen {
     std::string text(int line, int column, int length) const;
     std::string line(int line) const; // trailing blanks trimmed
     std::uint16_t attribute(int line, int column) const;
-    std::pair<int, int> cursor() const; // {column, line} in the window, from 1
+    CursorPosition cursor() const; // in the window
     std::string dump() const;
 };
 

@@ -71,7 +71,7 @@ TEST(Editing, TokensLeftOnALineServeTheNextPromptsAndBlankLinesDoNotEndOne) {
     screen.send("\r");
     screen.send("  \r");
     screen.send("4");
-    ASSERT_SCREEN(screen, allOf(textAt(screen, 21, 3, "Value: 4 "), cursorAt(screen, 11, 21)));
+    ASSERT_SCREEN(screen, allOf(textAt(screen, 21, 3, "Value: 4 "), cursorAt(screen, 21, 11)));
     EXPECT_EQ(screen.line(22), "");
     screen.send("\x7f");
     screen.send("44\r");

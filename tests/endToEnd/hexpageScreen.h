@@ -119,7 +119,7 @@ inline testing::AssertionResult statusIs(const TerminalSession& session, std::st
 // A turn of the key loop ends with the input line cleared and the cursor waiting on it:
 // whatever the key drew before that is on the screen by then.
 inline testing::AssertionResult turnDone(const TerminalSession& session) {
-    return allOf(cursorAt(session, 3, 21), textAt(session, 21, 3, std::string(30, ' ')));
+    return allOf(cursorAt(session, 21, 3), textAt(session, 21, 3, std::string(30, ' ')));
 }
 
 // The first screen is complete once the status line is written and the cursor waits
@@ -128,7 +128,7 @@ inline testing::AssertionResult turnDone(const TerminalSession& session) {
 // a key typed then is echoed onto the screen.
 inline testing::AssertionResult firstScreenDrawn(const TerminalSession& session) {
     const bool echoes = (session.terminalModes().c_lflag & (ECHO | ICANON)) != 0;
-    return allOf(textAt(session, 19, 3, "Page: 1"), cursorAt(session, 3, 21),
+    return allOf(textAt(session, 19, 3, "Page: 1"), cursorAt(session, 21, 3),
                  echoes ? testing::AssertionFailure() << "the terminal still echoes what is typed"
                         : testing::AssertionSuccess());
 }
@@ -186,10 +186,9 @@ inline testing::AssertionResult freshScreen(const TerminalSession& session, std:
                                  ::quoted(expected[static_cast<std::size_t>(line)]) + ", actual " + ::quoted(actual));
     }
     const int cursorColumn = inputLineColumn(inputLine);
-    if (session.cursor() != std::pair{cursorColumn, 21})
+    if (const CursorPosition cursor = session.cursor(); cursor != CursorPosition{21, cursorColumn})
         mismatches.push_back("cursor: expected at line 21, column " + std::to_string(cursorColumn) + "; actual line " +
-                             std::to_string(session.cursor().second) + ", column " +
-                             std::to_string(session.cursor().first));
+                             std::to_string(cursor.line) + ", column " + std::to_string(cursor.column));
     if (mismatches.empty()) return testing::AssertionSuccess();
     testing::AssertionResult failure = testing::AssertionFailure();
     for (const std::string& mismatch : mismatches) failure << mismatch << "\n";
@@ -198,7 +197,7 @@ inline testing::AssertionResult freshScreen(const TerminalSession& session, std:
 
 // The value prompt is up, the cursor behind it.
 inline testing::AssertionResult promptShown(const TerminalSession& session) {
-    return allOf(textAt(session, 21, 3, "Value: "), cursorAt(session, 10, 21));
+    return allOf(textAt(session, 21, 3, "Value: "), cursorAt(session, 21, 10));
 }
 
 // The terminal's modes: echo and line editing both on or both off, the signal keys on or

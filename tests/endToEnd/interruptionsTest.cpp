@@ -159,7 +159,7 @@ TEST(Interruptions, FaultSignalsGiveBackTheModesAndWriteNothing) {
         EXPECT_EQ(run.file.bytes(), original);
         EXPECT_EQ(rescuesIn(run.file.directory()), std::vector<std::string>{});
         // What comes after (a report, the shell's prompt) in the terminal's own colours.
-        const auto [column, line] = screen.cursor();
+        const auto [line, column] = screen.cursor();
         screen.injectIntoScreen("$");
         EXPECT_EQ(screen.cell(line, column).foreground, defaultColour);
         EXPECT_EQ(screen.cell(line, column).background, defaultColour);
@@ -444,7 +444,7 @@ struct JobShell {
         requireScreen(
             session,
             [&] {
-                const auto [column, line] = session.cursor();
+                const auto [line, column] = session.cursor();
                 const std::string text = session.line(line);
                 return testing::AssertionResult(text.ends_with("$") && column == static_cast<int>(text.size()) + 2);
             },

@@ -164,7 +164,7 @@ TEST(Keys, EscQuitsAtOnceAndGivesTheTerminalItsModesBack) {
         // The screen stays as it was, the cursor on the input line.
         EXPECT_TRUE(highlightAt(screen, 0, 1));
         EXPECT_EQ(statusLine(screen), "Page: 1   ");
-        EXPECT_EQ(screen.cursor(), (std::pair{3, 21}));
+        EXPECT_EQ(screen.cursor(), (CursorPosition{21, 3}));
     }
 }
 

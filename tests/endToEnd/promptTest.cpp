@@ -35,7 +35,7 @@ TEST(Prompt, KeysTypedAfterTheValuesLineStayForTheKeyLoop) {
     // What the prompt takes from the keys typed ahead shows behind it at once.
     screen.send(right + "e4f");
     ASSERT_SCREEN(screen,
-                  allOf(highlightAt(screen, 0, 2), textAt(screen, 21, 3, "Value: 4f"), cursorAt(screen, 12, 21)));
+                  allOf(highlightAt(screen, 0, 2), textAt(screen, 21, 3, "Value: 4f"), cursorAt(screen, 21, 12)));
     screen.send("\r" + right + right);
     ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 2, "4F"), highlightAt(screen, 0, 4), turnDone(screen)));
 
@@ -52,9 +52,9 @@ TEST(Prompt, EscErasesTheLineAndThePromptWaitsForTheNextValue) {
     screen.send("e");
     ASSERT_SCREEN(screen, promptShown(screen));
     screen.send("12");
-    ASSERT_SCREEN(screen, allOf(textAt(screen, 21, 3, "Value: 12"), cursorAt(screen, 12, 21)));
+    ASSERT_SCREEN(screen, allOf(textAt(screen, 21, 3, "Value: 12"), cursorAt(screen, 21, 12)));
     screen.send(esc);
-    ASSERT_SCREEN(screen, allOf(textAt(screen, 21, 3, "Value:    "), cursorAt(screen, 10, 21)));
+    ASSERT_SCREEN(screen, allOf(textAt(screen, 21, 3, "Value:    "), cursorAt(screen, 21, 10)));
     // A line of nothing after it: the prompt still waits, where it stands.
     screen.send("\r");
     ASSERT_SCREEN(screen, promptShown(screen));
@@ -90,7 +90,7 @@ TEST(Prompt, NothingTypedMovesTheFrame) {
     ASSERT_SCREEN(screen, promptShown(screen));
     for (int enter = 0; enter < 12; ++enter) screen.send(enter % 3 == 2 ? "  \t\r" : "\r");
     screen.send("4f");
-    ASSERT_SCREEN(screen, allOf(textAt(screen, 21, 3, "Value: 4f"), cursorAt(screen, 12, 21)));
+    ASSERT_SCREEN(screen, allOf(textAt(screen, 21, 3, "Value: 4f"), cursorAt(screen, 21, 12)));
     EXPECT_TRUE(frameInPlace(screen));
     screen.send("\r");
     ASSERT_SCREEN(screen, allOf(cellShows(screen, 0, 0, "4F"), highlightAt(screen, 0, 0), turnDone(screen)));
@@ -102,7 +102,7 @@ TEST(Prompt, NothingTypedMovesTheFrame) {
     for (int value = 0; value < 200; ++value) line += value % 2 == 0 ? "11 " : "22 ";
     screen.send(right + "e" + line);
     ASSERT_SCREEN(screen, textAt(screen, 21, 3, "Value: " + line.substr(0, 58)));
-    EXPECT_EQ(screen.cursor(), (std::pair{68, 21})) << "the last column stays free";
+    EXPECT_EQ(screen.cursor(), (CursorPosition{21, 68})) << "the last column stays free";
     EXPECT_EQ(screen.line(22), "") << "nothing wrapped";
     EXPECT_TRUE(frameInPlace(screen));
     screen.send("\r" + right + "e" + right + "e");

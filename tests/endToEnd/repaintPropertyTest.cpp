@@ -93,7 +93,7 @@ std::vector<std::string> snapshot(const TerminalSession& screen) {
                             std::to_string(cell.background));
         }
     }
-    const auto [column, line] = screen.cursor();
+    const auto [line, column] = screen.cursor();
     cells.push_back("cursor at line " + std::to_string(line) + ", column " + std::to_string(column));
     return cells;
 }

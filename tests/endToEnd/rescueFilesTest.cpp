@@ -8,14 +8,12 @@
 #include <unistd.h>
 #include <csignal>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -154,6 +152,13 @@ RescueUnderWay rescueUnderWay(pid_t pid, const fs::path& directory) {
     return {};
 }
 
+// A rescue has begun; underWay says where.
+testing::AssertionResult rescueBegun(pid_t pid, const fs::path& directory, RescueUnderWay& underWay) {
+    underWay = rescueUnderWay(pid, directory);
+    if (underWay.begun) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no rescue under way in " << directory.string();
+}
+
 // A kill that cannot be caught, in the middle of keeping a large buffer: the terminal
 // already has its modes back, and no rescue name holds part of the buffer. The part
 // written has no name at all, where the system allows it, and goes with the process;
@@ -167,13 +172,8 @@ TEST(RescueFiles, AKillDuringALargeRescueLeavesNoShortRescueFileAndAUsableTermin
     enterValue(session, "ee");
 
     kill(session.pid(), SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     RescueUnderWay underWay;
-    while (!(underWay = rescueUnderWay(session.pid(), file.directory())).begun &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ASSERT_TRUE(underWay.begun) << "no rescue began" << session.dump();
+    ASSERT_SCREEN(session, rescueBegun(session.pid(), file.directory(), underWay));
     // Modes first, rescue second: they are back before the rescue file is even made.
     EXPECT_TRUE(lineModes(session));
     kill(session.pid(), SIGKILL);

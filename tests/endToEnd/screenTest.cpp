@@ -53,7 +53,7 @@ TEST(Screen, FirstScreenOfAShortFile) {
     EXPECT_EQ(formOf(screen.cell(19, 3)), "text");
     EXPECT_EQ(screen.line(21), "");
     EXPECT_EQ(formOf(screen.cell(21, 3)), "text") << "the cleared input line takes the text colours";
-    EXPECT_EQ(screen.cursor(), (std::pair{3, 21}));
+    EXPECT_EQ(screen.cursor(), (CursorPosition{21, 3}));
 
     // Every cell of the terminal but the highlight, past the frame too, on the text
     // colours' background, whether or not the terminal's erase paints it.
@@ -117,7 +117,7 @@ TEST(Screen, StepsMoveTheHighlightWithinThePageAndNeverWrap) {
     EXPECT_EQ(cellForm(screen, 7, 14), "data");
     EXPECT_EQ(cellForm(screen, 0, 0), "data");
     EXPECT_EQ(statusLine(screen), "Page: 1   ");
-    EXPECT_EQ(screen.cursor(), (std::pair{3, 21}));
+    EXPECT_EQ(screen.cursor(), (CursorPosition{21, 3}));
 }
 
 TEST(Screen, RefusedStepDrawsThePageAgainAndKeepsTheCursor) {
@@ -248,7 +248,7 @@ TEST(Screen, WhatFollowsTheLastScreenComesInTheTerminalsOwnColours) {
         ASSERT_SCREEN(screen, exitStatusIs(screen, row.status));
         EXPECT_TRUE(allOf(cellShows(screen, 0, 0, "41"), highlightAt(screen, 0, 0), statusIs(screen, "Page: 1   ")));
 
-        const auto [column, line] = screen.cursor();
+        const auto [line, column] = screen.cursor();
         screen.injectIntoScreen("$ ");
         const ScreenCell after = screen.cell(line, column);
         EXPECT_EQ(after.text, "$");

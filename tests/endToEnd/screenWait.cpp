@@ -39,11 +39,10 @@ testing::AssertionResult textAt(const TerminalSession& session, int line, int co
                                        << quoted(expected) << ", actual " << quoted(actual);
 }
 
-testing::AssertionResult cursorAt(const TerminalSession& session, int column, int line) {
-    const auto [actualColumn, actualLine] = session.cursor();
-    if (actualColumn == column && actualLine == line) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "cursor: expected at line " << line << ", column " << column
-                                       << "; actual line " << actualLine << ", column " << actualColumn;
+testing::AssertionResult cursorAt(const TerminalSession& session, int line, int column) {
+    const CursorPosition expected{line, column};
+    if (session.cursor() == expected) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "cursor: expected at " << expected << "; actual " << session.cursor();
 }
 
 testing::AssertionResult exitStatusIs(TerminalSession& session, int status) {

@@ -58,7 +58,7 @@ void requireScreen(TerminalSession& session, const ScreenCheck& check, std::stri
 
 // Checks of the screen in terminal coordinates (1-based).
 testing::AssertionResult textAt(const TerminalSession& session, int line, int column, std::string_view expected);
-testing::AssertionResult cursorAt(const TerminalSession& session, int column, int line);
+testing::AssertionResult cursorAt(const TerminalSession& session, int line, int column);
 // The program has ended with this status (exit code, or 128 + signal); never waits itself.
 testing::AssertionResult exitStatusIs(TerminalSession& session, int status);
 

@@ -66,7 +66,7 @@ TEST(ScreenWait, FailureNamesTheMismatchAndShowsTheScreenByItsDeadline) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
         TerminalSession session(drawsOneCell());
-        ASSERT_SCREEN(session, cursorAt(session, 3, 7));
+        ASSERT_SCREEN(session, cursorAt(session, 7, 3));
 
         testing::TestPartResultArray results;
         const auto start = std::chrono::steady_clock::now();

@@ -57,7 +57,7 @@ testing::AssertionResult pageShown(const TerminalSession& session, std::string_v
 // The start is drawn once the status line names its page and the cursor waits on the
 // input line.
 testing::AssertionResult startDrawn(const TerminalSession& session, int page) {
-    return allOf(textAt(session, 19, 3, "Page: " + std::to_string(page + 1) + " "), cursorAt(session, 3, 21));
+    return allOf(textAt(session, 19, 3, "Page: " + std::to_string(page + 1) + " "), cursorAt(session, 21, 3));
 }
 
 TEST(Seek, OpensOnThePageOfTheByteWithTheCursorOnItAndEditsThatByte) {

@@ -1,5 +1,7 @@
 #include "tests/endToEnd/terminalSession.h"
 
+#include "console/terminal/utf8.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -32,24 +34,6 @@ using std::chrono::milliseconds;
 
 milliseconds remaining(Clock::time_point deadline) {
     return std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(deadline - Clock::now()));
-}
-
-void appendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 int paletteIndex(const VTermColor& colour, bool isDefault) {
@@ -467,10 +451,14 @@ std::string TerminalSession::line(int line) const {
     return result;
 }
 
-std::pair<int, int> TerminalSession::cursor() const {
+CursorPosition TerminalSession::cursor() const {
     VTermPos position{};
     vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
-    return {position.col + 1, position.row + 1};
+    return {position.row + 1, position.col + 1};
+}
+
+std::ostream& operator<<(std::ostream& out, const CursorPosition& position) {
+    return out << "line " << position.line << ", column " << position.column;
 }
 
 termios TerminalSession::terminalModes() const {
@@ -575,9 +563,9 @@ void TerminalSession::closeMaster() {
 
 std::string TerminalSession::dump() const {
     std::ostringstream out;
-    auto [cursorColumn, cursorLine] = cursor();
-    out << "\nscreen " << options_.rows << "x" << options_.columns << ", cursor at line " << cursorLine << " column "
-        << cursorColumn << ", ";
+    const CursorPosition position = cursor();
+    out << "\nscreen " << options_.rows << "x" << options_.columns << ", cursor at line " << position.line << " column "
+        << position.column << ", ";
     if (exitStatus_)
         out << "program exited with " << *exitStatus_;
     else

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,15 @@ struct ScreenCell {
 
 inline constexpr int defaultColour = -1;
 
+// Where the cursor stands, in the order every screen coordinate here takes: line, then
+// column, both counted from 1.
+struct CursorPosition {
+    int line = 0;
+    int column = 0;
+    bool operator==(const CursorPosition&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const CursorPosition& position);
+
 class TerminalSession {
 public:
     explicit TerminalSession(SessionOptions options);
@@ -98,7 +108,7 @@ public:
     std::string text(int line, int column, int length) const;
     std::string line(int line) const; // trailing blanks trimmed
     ScreenCell cell(int line, int column) const;
-    std::pair<int, int> cursor() const; // {column, line}
+    CursorPosition cursor() const;
     int columns() const { return options_.columns; }
     int rows() const { return options_.rows; }
 

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -62,7 +65,7 @@ TEST(TerminalSession, ColoursAndAttributesLandInTheirCells) {
 
 TEST(TerminalSession, TextAndCursorUseOneBasedCoordinates) {
     TerminalSession session(shell(R"(printf '\033[2;3Hhello\033[24;80Hz\033[5;9H'; sleep 30)"));
-    ASSERT_SCREEN(session, cursorAt(session, 9, 5));
+    ASSERT_SCREEN(session, cursorAt(session, 5, 9));
 
     EXPECT_EQ(session.text(2, 3, 5), "hello");
     EXPECT_EQ(session.text(2, 1, 4), "  he");
@@ -83,6 +86,21 @@ TEST(TerminalSession, TextAndCursorUseOneBasedCoordinates) {
     EXPECT_THROW(session.text(1, 80, 2), std::out_of_range);
 }
 
+// Whether the child has ended within the deadline, left for its parent to reap; nothing
+// of what it wrote is read meanwhile.
+testing::AssertionResult endedUnreaped(pid_t child, std::chrono::milliseconds deadline) {
+    // Called by its number: glibc 2.36's header for pidfd_open lacks C linkage.
+    const int process = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    if (process < 0) return testing::AssertionFailure() << "pidfd_open: " << std::strerror(errno);
+    pollfd ended{process, POLLIN, 0};
+    const int ready = poll(&ended, 1, static_cast<int>(deadline.count()));
+    const int pollError = errno;
+    close(process);
+    if (ready == 1) return testing::AssertionSuccess();
+    if (ready < 0) return testing::AssertionFailure() << "poll: " << std::strerror(pollError);
+    return testing::AssertionFailure() << "the child had not ended after " << deadline.count() << " ms";
+}
+
 TEST(TerminalSession, WaitExitReportsStatusOrSignalAsAShellWould) {
     const struct {
         const char* script;
@@ -96,9 +114,9 @@ TEST(TerminalSession, WaitExitReportsStatusOrSignalAsAShellWould) {
     for (const auto& row : table) {
         SCOPED_TRACE(row.script);
         TerminalSession session(shell(row.script));
-        // Not reading meanwhile leaves the whole output unread at the exit;
-        // it must not be lost.
-        std::this_thread::sleep_for(100ms);
+        // The whole output is still unread when the program has ended: it must not be lost.
+        ASSERT_TRUE(endedUnreaped(session.pid(), 10s));
+        ASSERT_GT(session.unreadOutput(), 0u) << "the output was read before the program ended";
         EXPECT_EQ(session.waitExit(), row.status) << session.dump();
         EXPECT_EQ(session.line(1), "last words");
     }

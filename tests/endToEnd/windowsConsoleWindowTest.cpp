@@ -57,20 +57,19 @@ testing::AssertionResult textAt(const Screen& screen, int line, int column, std:
                                        << quoted(expected) << ", actual " << quoted(actual);
 }
 
-testing::AssertionResult cursorAt(const Screen& screen, int column, int line) {
-    if (screen.cursor() == std::pair{column, line}) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "cursor: expected at line " << line << ", column " << column
-                                       << "; actual line " << screen.cursor().second << ", column "
-                                       << screen.cursor().first;
+testing::AssertionResult cursorAt(const Screen& screen, int line, int column) {
+    const CursorPosition expected{line, column};
+    if (screen.cursor() == expected) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "cursor: expected at " << expected << "; actual " << screen.cursor();
 }
 
 // A turn ends with the input line cleared and the cursor waiting on it.
 testing::AssertionResult turnDone(const Screen& screen) {
-    return allOf(cursorAt(screen, 3, 21), textAt(screen, 21, 3, std::string(30, ' ')));
+    return allOf(cursorAt(screen, 21, 3), textAt(screen, 21, 3, std::string(30, ' ')));
 }
 
 testing::AssertionResult firstScreenDrawn(const Screen& screen) {
-    return allOf(textAt(screen, 19, 3, "Page: 1"), cursorAt(screen, 3, 21));
+    return allOf(textAt(screen, 19, 3, "Page: 1"), cursorAt(screen, 21, 3));
 }
 
 // Both characters of the grid cell are in these colours.
@@ -100,7 +99,7 @@ testing::AssertionResult cellShows(const Screen& screen, int row, int column, st
 // The program waits before its window closes: the line that says so stands last, and it
 // has not ended.
 testing::AssertionResult waitsForAKey(const Screen& screen) {
-    const auto [column, line] = screen.cursor();
+    const auto [line, column] = screen.cursor();
     if (screen.exitStatus) return testing::AssertionFailure() << "ended with " << *screen.exitStatus;
     if (screen.line(line) == closingLine && column == static_cast<int>(closingLine.size()) + 1) {
         return testing::AssertionSuccess();
@@ -188,7 +187,7 @@ TEST(WindowsConsoleWindow, AltGrAndDeadKeysReachThePrompt) {
     window.send(typed(u"e") + euroAndCircumflex);
     ASSERT_TRUE(window.waitFor(
         [](const Screen& screen) {
-            return allOf(textAt(screen, 21, 3, "Value: \u20ac\u00ea"), cursorAt(screen, 12, 21));
+            return allOf(textAt(screen, 21, 3, "Value: \u20ac\u00ea"), cursorAt(screen, 21, 12));
         },
         "the prompt echoes both characters, two cells each", turn));
     window.send(pressed(vkBack, 0x08) + pressed(vkBack, 0x08) + pressed(vk4, u'4', altGr) + typed(u"f\r"));
@@ -327,7 +326,7 @@ TEST(WindowsConsoleWindow, EveryMessageWaitsToBeRead) {
         ASSERT_TRUE(window.waitFor(waitsForAKey, "the window waits for a key", wineSession::wineStart));
         const Screen screen = window.screen();
         // Up from the closing line, each message (ASCII) on as many lines as it fills.
-        int line = screen.cursor().second;
+        int line = screen.cursor().line;
         for (auto message = row.lines.rbegin(); message != row.lines.rend(); ++message) {
             line -= (static_cast<int>(message->size()) + screen.columns() - 1) / screen.columns();
             EXPECT_TRUE(wineSession::standsFrom(screen, screen.lines(), line, *message))

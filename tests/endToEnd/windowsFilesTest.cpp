@@ -87,14 +87,14 @@ TEST(WindowsFiles, AnyNameOpensSavesAndKeepsItsRescueFile) {
         // A first key read before the prompt, as in every test under Wine.
         screen.send(right);
         ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
-        enterValueUnderWine(screen, "4f");
+        enterValue(screen, "4f", wineTurn);
         const std::string saved = withByte(original, 1, 0x4f);
         screen.send("s");
         ASSERT_SCREEN_WITHIN(screen, wineTurn, holds(path, saved));
 
         screen.send(right);
         ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 2), turnDone(screen)));
-        enterValueUnderWine(screen, "a5");
+        enterValue(screen, "a5", wineTurn);
         EXPECT_TRUE(holds(path, saved)) << "nothing reaches the file before s";
         fs::remove(path);
         fs::create_directory(path);
@@ -136,7 +136,7 @@ TEST(WindowsFiles, AFailedSaveKeepsTheEditsInTheTemporaryFolder) {
     ASSERT_SCREEN_WITHIN(screen, wineStart, firstScreenDrawn(screen));
     screen.send(right);
     ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
-    enterValueUnderWine(screen, "4f");
+    enterValue(screen, "4f", wineTurn);
     // Neither the file nor its folder is there to be written any more.
     fs::remove_all(files);
     screen.send("s");
@@ -165,7 +165,7 @@ TEST(WindowsFiles, ATerminalGoneKeepsUnsavedEditsBesideTheFile) {
     ASSERT_SCREEN_WITHIN(screen, wineStart, firstScreenDrawn(screen));
     screen.send(right);
     ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
-    enterValueUnderWine(screen, "4f");
+    enterValue(screen, "4f", wineTurn);
     screen.closeMaster();
     EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 1));
     EXPECT_EQ(file.bytes(), original);
@@ -300,7 +300,7 @@ TEST(WindowsFiles, ASaveAnotherProgramRefusesSaysTheFileIsInUse) {
     ASSERT_SCREEN_WITHIN(screen, wineStart, firstScreenDrawn(screen));
     screen.send(right);
     ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
-    enterValueUnderWine(screen, "4f");
+    enterValue(screen, "4f", wineTurn);
     const HeldOpen holder(file.path(), false);
     ASSERT_TRUE(holder.held()) << holder.said();
     screen.send("s");

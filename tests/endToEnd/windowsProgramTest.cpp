@@ -41,15 +41,10 @@ struct WineRun {
 // Wine draws the console's black background as the terminal's own background for as long
 // as nothing else was drawn on that line before (it starts out assuming the two agree),
 // so black is read as either; every other colour is sent as it is.
-std::string wineForm(ScreenCell cell) {
-    if (cell.background == defaultColour) cell.background = black;
-    return formOf(cell);
-}
+std::string wineForm(const ScreenCell& cell) { return formOf(cell, OwnBackground::readAsBlack); }
 
 std::string wineCellForm(const TerminalSession& session, int row, int column) {
-    const std::string first = wineForm(session.cell(cellLine(row), cellColumn(column)));
-    const std::string second = wineForm(session.cell(cellLine(row), cellColumn(column) + 1));
-    return first == second ? first : first + "/" + second;
+    return cellForm(session, row, column, OwnBackground::readAsBlack);
 }
 
 TEST(WindowsProgram, FirstScreenHasTheLayoutAndColours) {
@@ -106,7 +101,7 @@ TEST(WindowsProgram, MovesTurnsPagesEntersAValueSavesAndEndsBySignal) {
     EXPECT_EQ(wineCellForm(screen, 7, 15), "filler");
     EXPECT_EQ(cellText(screen, 4, 8), "00");
 
-    enterValueUnderWine(screen, "4f");
+    enterValue(screen, "4f", wineTurn);
     EXPECT_TRUE(cellShows(screen, 0, 2, "4F"));
     EXPECT_TRUE(highlightAt(screen, 0, 2));
     EXPECT_EQ(file.bytes(), original) << "nothing reaches the file before s";
@@ -121,8 +116,7 @@ TEST(WindowsProgram, MovesTurnsPagesEntersAValueSavesAndEndsBySignal) {
     ASSERT_EQ(kill(screen.pid(), SIGTERM), 0);
     EXPECT_SCREEN_WITHIN(screen, wineTurn, exitStatusIs(screen, 128 + SIGTERM));
     EXPECT_EQ(file.bytes(), edited) << "the saved bytes, the file's length unchanged";
-    const tcflag_t lineModes = ICANON | ECHO;
-    EXPECT_EQ(screen.terminalModes().c_lflag & lineModes, lineModes) << "the terminal has its line modes back";
+    EXPECT_TRUE(lineModes(screen)) << "the terminal has its line modes back";
 }
 
 // The steps a page refuses, the page keys at either end, and letters outside the table:
@@ -170,7 +164,7 @@ TEST(WindowsProgram, KeysHeldWithAModifierDoNothing) {
     const TempFile& file = run.file;
     screen.send(right);
     ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
-    enterValueUnderWine(screen, "4f");
+    enterValue(screen, "4f", wineTurn);
     ASSERT_TRUE(cellShows(screen, 0, 1, "4F"));
 
     // Each is followed by a step right: once the highlight stands there, the key before it
@@ -212,7 +206,7 @@ TEST(WindowsProgram, AFailedSaveKeepsTheEditsInARescueFile) {
     // A first key read, as in the tests above, before the prompt.
     screen.send(right);
     ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
-    enterValueUnderWine(screen, "4f");
+    enterValue(screen, "4f", wineTurn);
     std::filesystem::remove(file.path());
     std::filesystem::create_directory(file.path());
     screen.send("s");
@@ -258,7 +252,7 @@ TEST(WindowsProgram, CtrlCAtThePromptKeepsTheEditsAndEndsAsTheConsoleEndsAProgra
     // A first key read, as in the tests above, before the prompt.
     screen.send(right);
     ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
-    enterValueUnderWine(screen, "4f");
+    enterValue(screen, "4f", wineTurn);
     screen.send("e");
     ASSERT_SCREEN_WITHIN(screen, wineTurn, textAt(screen, 21, 3, "Value: "));
     screen.send("\x03");
@@ -271,8 +265,7 @@ TEST(WindowsProgram, CtrlCAtThePromptKeepsTheEditsAndEndsAsTheConsoleEndsAProgra
     EXPECT_TRUE(textAt(screen, 22, 1, "Edits kept in ")) << screen.dump();
     // The console's own colours, which Wine draws as the terminal's: not the screen's bright white.
     EXPECT_EQ(screen.cell(22, 1).foreground, defaultColour) << "the message after the screen";
-    const tcflag_t lineModes = ICANON | ECHO;
-    EXPECT_EQ(screen.terminalModes().c_lflag & lineModes, lineModes) << "the terminal has its line modes back";
+    EXPECT_TRUE(lineModes(screen)) << "the terminal has its line modes back";
 }
 
 // The prompt's keys, as on every other system: Ctrl-D on an empty line and Ctrl-Z then
@@ -350,7 +343,7 @@ TEST(WindowsProgram, RawModeSetsWhatItNeedsAndGivesBackWhatItFound) {
 
     screen.send(right);
     ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
-    enterValueUnderWine(screen, "4f");
+    enterValue(screen, "4f", wineTurn);
     screen.send(right + down);
     ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 1, 2), turnDone(screen)));
     screen.send("s");
@@ -390,7 +383,7 @@ TEST(WindowsProgram, LinesAfterTheScreenScrollTheSmallestWindow) {
         wineStart);
     screen.send(right);
     ASSERT_SCREEN_WITHIN(screen, wineTurn, allOf(highlightAt(screen, 0, 1), turnDone(screen)));
-    enterValueUnderWine(screen, "4f");
+    enterValue(screen, "4f", wineTurn);
     std::filesystem::remove(file.path());
     std::filesystem::create_directory(file.path());
     screen.send("s");

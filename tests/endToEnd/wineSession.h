@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <source_location>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -157,18 +156,6 @@ inline int messageLine(const TerminalSession& screen, std::string_view message) 
         if (screen.text(line, 3, static_cast<int>(message.size())) == message) return line;
     }
     return 0;
-}
-
-// e, the prompt, the token and Enter, and the end of the turn.
-inline void enterValueUnderWine(TerminalSession& screen, std::string_view token,
-                                std::source_location caller = std::source_location::current()) {
-    using namespace hexpageScreen;
-    screen.send("e");
-    requireScreen(
-        screen, [&] { return textAt(screen, 21, 3, "Value: "); }, "the value prompt is shown", caller, wineTurn);
-    screen.send(std::string(token) + "\r");
-    requireScreen(
-        screen, [&] { return turnDone(screen); }, "the turn ends after the value is entered", caller, wineTurn);
 }
 
 } // namespace wineSession

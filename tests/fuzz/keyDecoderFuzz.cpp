@@ -1,14 +1,14 @@
 // Any stream of bytes, with the Esc wait running out anywhere: the decoder never crashes,
 // never delivers Esc for a sequence begun with ESC [ or ESC O (a wait that runs out
 // inside one drops it) but for the ESC before a cursor report that came right behind it,
-// delivers an extended key only as it finishes a sequence, never lets a byte of a
+// delivers a named key only as it finishes a sequence, never lets a byte of a
 // sequence out as a key, and tells every cursor report (ESC [ line ; column R) and no
 // other sequence as one.
 //
 // The first eight bytes of an input choose where the waits run out; the rest is what
 // the terminal sent.
 
-#include "console/terminal/keyDecoder.h"
+#include "console/terminal/posix/keyDecoder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -108,23 +108,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const unsigned char byte = data[i];
         extent.report = false;
         const Role role = advance(extent, byte);
-        const KeyBytes key = decodeByte(decoder, byte);
+        const std::optional<Key> key = decodeByte(decoder, byte);
+        const Key escape = plainKey(escapeByte);
 
         check(decoder.positionReported == extent.report);
         decoder.positionReported = false;
-        check(key.count >= 0 && key.count <= 2);
-        if (key.count == 1 && key.bytes[0] != escapeByte) {
-            check(role == Role::plain && key.bytes[0] == byte); // nothing of a sequence leaks
+        if (key && key->name == KeyName::plain && *key != escape) {
+            check(role == Role::plain && key->byte == byte); // nothing of a sequence leaks
         }
-        if (key.count == 1 && key.bytes[0] == escapeByte) {
-            check(!extent.introducerSeen || (extent.report && extent.afterEscapeTwice));
-        }
-        if (extent.report) check(key.count == 0 || (key.count == 1 && key.bytes[0] == escapeByte));
-        if (key.count == 2) {
+        if (key == escape) check(!extent.introducerSeen || (extent.report && extent.afterEscapeTwice));
+        if (extent.report) check(!key || key == escape);
+        if (key && key->name != KeyName::plain) {
             check(role == Role::ends);
-            check(key.bytes[0] == extendedKeyPrefix || key.bytes[0] == functionKeyPrefix);
+            check(key->name >= KeyName::up && key->name <= KeyName::f12 && key->byte == 0);
         }
-        if (role == Role::plain) check(key.count == 1 && key.bytes[0] == byte);
+        if (role == Role::plain) check(key == plainKey(byte));
 
         if ((pauses >> (i % 64)) & 1) {
             // The decoder waits exactly while a key is unfinished; the wait running out
@@ -132,9 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const bool waiting = decoderAwaitsPause(decoder);
             check(waiting == (extent.stage != Extent::ground));
             const bool escapeAlone = extent.stage == Extent::escape || extent.stage == Extent::escapeTwice;
-            const KeyBytes paused = decodePause(decoder);
-            check(paused.count == (escapeAlone ? 1 : 0));
-            if (paused.count == 1) check(paused.bytes[0] == escapeByte && !extent.introducerSeen);
+            const std::optional<Key> paused = decodePause(decoder);
+            check(paused.has_value() == escapeAlone);
+            if (paused) check(paused == escape && !extent.introducerSeen);
             check(!decoderAwaitsPause(decoder));
             extent.stage = Extent::ground;
         }

@@ -6,7 +6,7 @@
 // The first two bytes of an input give the screen's columns and lines; the rest are
 // operations: a byte's low three bits say which, and the bytes after it what with.
 
-#include "console/terminal/frameSequences.h"
+#include "console/terminal/posix/frameSequences.h"
 #include "console/terminal/screenModel.h"
 
 #include <cstddef>

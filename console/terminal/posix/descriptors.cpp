@@ -9,7 +9,7 @@
 // control) leaves the program free to wait for room with the ending signals let through,
 // as the key read waits for keys.
 
-#include "console/terminal/posix/posix.h"
+#include "console/terminal/posix/posixBackend.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -19,12 +19,16 @@
 
 namespace {
 
+// The process's own, as its signal handlers must reach them: a fault or a resume gives
+// the terminal its modes, and a fault its colours, whatever the program was doing.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 int terminalFd = -1;
 // Standard output itself until the terminal is open, and when it cannot be opened afresh.
 int screenFd = STDOUT_FILENO;
 // Standard error itself until the terminal is open, and when it is no terminal or cannot
 // be opened afresh.
 int errorFd = STDERR_FILENO;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 bool isControllingTerminal(int fd) { return isatty(fd) && tcgetsid(fd) == getsid(0); }
 

@@ -3,7 +3,7 @@
 // is opened in descriptors.cpp, and the signals that call for the modes to be given
 // back and taken again are caught in signals.cpp.
 
-#include "console/terminal/posix/posix.h"
+#include "console/terminal/posix/posixBackend.h"
 
 #include <cerrno>
 #include <csignal>
@@ -13,6 +13,8 @@
 
 namespace {
 
+// The process's own, as the signal handlers put these modes back (see signals.cpp).
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 // The terminal whose modes are below, once they are known; -1 before.
 int modesFd = -1;
 termios originalModes;
@@ -21,7 +23,8 @@ termios tokenModes;
 
 // Read by the signal handlers, to know which of our modes to put back, if any.
 volatile std::sig_atomic_t tokenModeActive = 0;
-volatile std::sig_atomic_t handedBack = 0;
+volatile std::sig_atomic_t givenBackForGood = 0;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 // A terminal that refuses modes has gone away, and the reads learn that next; there is
 // nothing else to try, so only an interrupted call is made again. A background job
@@ -83,6 +86,7 @@ void leaveTokenModes() {
     setModes(keyModes);
 }
 
+// The editing characters of the modes the terminal had before terminalOpen.
 LineEditingKeys lineEditingKeys() {
     return {originalModes.c_cc[VERASE], originalModes.c_cc[VKILL], originalModes.c_cc[VWERASE],
             originalModes.c_cc[VEOF]};
@@ -93,13 +97,13 @@ unsigned char suspendKey() {
     return key == static_cast<cc_t>(_POSIX_VDISABLE) ? 0 : key;
 }
 
-void giveModesBack() { setModes(originalModes); }
+void giveModesBackForNow() { setModes(originalModes); }
 
 void takeModesAgain() {
-    if (!handedBack) setModes(tokenModeActive ? tokenModes : keyModes);
+    if (!givenBackForGood) setModes(tokenModeActive ? tokenModes : keyModes);
 }
 
-void handModesBack() {
-    handedBack = 1;
+void giveModesBackForGood() {
+    givenBackForGood = 1;
     setModes(originalModes);
 }

@@ -3,11 +3,9 @@
 // where it gives them (see framePacing); text sent as it is; and diagnostics to standard
 // error's descriptor, the same way.
 
-#include "console/terminal/terminal.h"
-
-#include "console/terminal/frameSequences.h"
 #include "console/terminal/keys.h"
-#include "console/terminal/posix/posix.h"
+#include "console/terminal/posix/frameSequences.h"
+#include "console/terminal/posix/posixBackend.h"
 
 #include <cerrno>
 #include <chrono>
@@ -73,7 +71,7 @@ std::int64_t milliseconds() {
 
 std::int64_t sendFrame(Terminal& terminal, ColorsAfter colorsAfter, bool paced) {
     if (!frameDiffers(terminal.screen, terminal.sent, colorsAfter)) return -1;
-    BackendScreen& backend = terminal.backend;
+    BackendState& backend = terminal.backend;
     FrameStep step{true, false, false, 0};
     if (paced) step = nextFrame(backend.pacing, milliseconds());
     if (!step.send) return step.holdFor;

@@ -1,7 +1,7 @@
-// The POSIX backend's reads: whole keys from the controlling terminal (readKey, which
-// keyStream.cpp hands on), and the bytes of the token read (see tokenScanner), which come
-// from one of two supplies, chosen on each read: the line edited from those keys
-// (readEditedLine) when standard input is the terminal, standard input as it is otherwise.
+// The POSIX backend's reads: whole keys from the controlling terminal (readKey), which the
+// key loop takes, and the token read edits into a line when standard input is the
+// terminal; and standard input as it is otherwise (readRedirectedInput), with the terminal
+// watched meanwhile.
 //
 // What the terminal has queued is read at once, in one call, into one queue here, and
 // both reads take their bytes from it: a burst of keys costs one read, not one a key, and
@@ -18,17 +18,14 @@
 // lineEditor): it stops at the line's end, and every key typed after it stays queued for
 // the key read, in order. The terminal's own line mode would take the whole queue.
 
-#include "console/terminal/terminal.h"
-
-#include "console/terminal/keyDecoder.h"
-#include "console/terminal/lineEditor.h"
-#include "console/terminal/posix/posix.h"
-#include "console/terminal/tokenScanner.h"
+#include "console/terminal/posix/keyDecoder.h"
+#include "console/terminal/posix/posixBackend.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <limits>
+#include <optional>
 
 #include <unistd.h>
 
@@ -40,20 +37,6 @@ namespace {
 // and [ this close together, and a lone Esc still acts at once to the eye.
 constexpr int escapeWaitMilliseconds = 100;
 
-// Bytes read from the terminal and not yet taken: as much as a terminal's own input
-// queue holds, so one read takes all it has.
-struct TypedBytes {
-    unsigned char bytes[4096];
-    std::size_t start = 0;
-    std::size_t end = 0;
-};
-TypedBytes typed;
-
-// Standard input read for tokens and not yet taken: what followed the last token.
-TokenInput tokenInput;
-
-KeyDecoder keyDecoder;
-
 enum class Refill { some, none, gone };
 
 // Reads into the empty queue all that the terminal has, without waiting. A background
@@ -61,7 +44,7 @@ enum class Refill { some, none, gone };
 // never can be brought back, the terminal counts as gone. A stop may come between that
 // look and the read, and the job be continued in the background: its read is then
 // interrupted (see signals.cpp), and the look made again.
-Refill refill() {
+Refill refill(TypedBytes& typed) {
     for (;;) {
         if (!waitUntilForeground()) return Refill::gone;
         const ssize_t count = read(terminalDescriptor(), typed.bytes, sizeof typed.bytes);
@@ -82,8 +65,8 @@ Refill refill() {
 constexpr std::int64_t lastAnswerMilliseconds = 250;
 
 // The byte fed to decoder, and an answer it completes taken.
-KeyBytes decodeTyped(Terminal& terminal, KeyDecoder& decoder, unsigned char byte) {
-    const KeyBytes key = decodeByte(decoder, byte);
+std::optional<Key> decodeTyped(Terminal& terminal, KeyDecoder& decoder, unsigned char byte) {
+    const std::optional<Key> key = decodeByte(decoder, byte);
     if (decoder.positionReported) {
         decoder.positionReported = false;
         takeAnswer(terminal.backend.pacing);
@@ -110,9 +93,9 @@ KeyRead redrawAsked(Terminal& terminal) {
     return KeyRead::redraw;
 }
 
-bool isSuspendKey(const KeyBytes& key) {
+bool isSuspendKey(Key key) {
     const unsigned char suspend = suspendKey();
-    return key.count == 1 && suspend != 0 && key.bytes[0] == suspend;
+    return suspend != 0 && key == plainKey(suspend);
 }
 
 // The suspend key, read with the terminal's signal keys off, acts as the terminal's own
@@ -122,6 +105,7 @@ bool isSuspendKey(const KeyBytes& key) {
 // question still out is taken, so that it does not reach the shell. Continued, the program
 // draws its screen again (SIGCONT asks for it).
 void suspend(Terminal& terminal) {
+    TypedBytes& typed = terminal.backend.typed;
     typed.start = typed.end;
     ScreenModel& screen = terminal.screen;
     const CellColors drawing = screen.colors;
@@ -135,15 +119,17 @@ void suspend(Terminal& terminal) {
 } // namespace
 
 // The next whole key from the terminal, as the decoder delivers it.
-KeyRead readKey(Terminal& terminal, KeyBytes& key) {
+KeyRead readKey(Terminal& terminal, Key& key) {
     for (;;) {
         // A signal or a resize that came behind a queue of keys acts before the next of them.
         if (endingRequested()) return KeyRead::ended;
         if (takeRedrawRequest()) return redrawAsked(terminal);
-        key = {};
+        TypedBytes& typed = terminal.backend.typed;
+        KeyDecoder& keyDecoder = terminal.backend.keyDecoder;
+        std::optional<Key> typedKey;
         if (typed.start < typed.end) {
-            key = decodeTyped(terminal, keyDecoder, typed.bytes[typed.start++]);
-        } else if (const Refill refilled = refill(); refilled == Refill::gone) {
+            typedKey = decodeTyped(terminal, keyDecoder, typed.bytes[typed.start++]);
+        } else if (const Refill refilled = refill(typed); refilled == Refill::gone) {
             return KeyRead::ended;
         } else if (refilled == Refill::none) {
             // Nothing left to act on: the screen so far is what the person sees while
@@ -153,13 +139,15 @@ KeyRead readKey(Terminal& terminal, KeyBytes& key) {
             const Wait wait = waitFor(&request, 1, waitMilliseconds(keyDecoder, held), Redraw::endsWait);
             if (wait == Wait::ending) return KeyRead::ended;
             if (wait == Wait::redraw) return redrawAsked(terminal);
-            if (wait == Wait::timedOut && decoderAwaitsPause(keyDecoder)) key = decodePause(keyDecoder);
+            if (wait == Wait::timedOut && decoderAwaitsPause(keyDecoder)) typedKey = decodePause(keyDecoder);
         }
-        if (isSuspendKey(key)) {
+        if (!typedKey) continue;
+        if (isSuspendKey(*typedKey)) {
             suspend(terminal);
             continue;
         }
-        if (key.count > 0) return KeyRead::key;
+        key = *typedKey;
+        return KeyRead::key;
     }
 }
 
@@ -167,6 +155,8 @@ void awaitLastAnswer(Terminal& terminal) {
     // A background job's read would stop it, and the answer, if any, is the job's to lose.
     if (!holdsTerminal()) return;
     const FramePacing& pacing = terminal.backend.pacing;
+    TypedBytes& typed = terminal.backend.typed;
+    KeyDecoder& keyDecoder = terminal.backend.keyDecoder;
     const std::int64_t deadline =
         nowInMilliseconds() + std::min(answerDueWithin(pacing, nowInMilliseconds()), lastAnswerMilliseconds);
     // A byte at a time, so that nothing typed after the answer is taken from the terminal.
@@ -187,42 +177,32 @@ void awaitLastAnswer(Terminal& terminal) {
 namespace {
 
 // Esc, or the terminal's end-of-file key (Ctrl-D): what leaves a prompt.
-bool leavesPrompt(const KeyBytes& key) {
-    if (key.count != 1) return false;
+bool leavesPrompt(std::optional<Key> key) {
+    if (!key) return false;
     const unsigned char endOfFile = lineEditingKeys().endOfFile;
-    return key.bytes[0] == escapeByte || (endOfFile != 0 && key.bytes[0] == endOfFile);
+    return key == plainKey(escapeByte) || (endOfFile != 0 && key == plainKey(endOfFile));
 }
 
-// What the terminal is watched for while a value comes from elsewhere: Esc, known for one
-// only by the pause after it, which may last across many reads of standard input. So the
-// decoder, and when its last byte came, are kept from one look to the next for as long as
-// the prompt is up, as is how often standard input was asked for.
-struct PromptWatch {
-    KeyDecoder decoder;
-    std::chrono::steady_clock::time_point lastByte;
-    int looks = 0;
-};
-PromptWatch promptWatch;
+enum class Watch { input, cancelled, redraw };
 
-enum class Watch { input, left, redraw };
-
-// Feeds what the terminal has typed to the watch's decoder: left when it leaves the
-// prompt, or the terminal has gone away (which the key loop learns next).
+// Feeds what the terminal has typed to the watch's decoder: cancelled when a key leaves
+// the prompt, or the terminal has gone away (which the key loop learns next).
 Watch readWatchedKeys(Terminal& terminal) {
-    if (!waitUntilForeground()) return Watch::left;
+    if (!waitUntilForeground()) return Watch::cancelled;
     unsigned char keys[256];
     const ssize_t count = read(terminalDescriptor(), keys, sizeof keys);
     if (count < 0 && (errno == EAGAIN || errno == EINTR)) return Watch::input;
-    if (count <= 0) return Watch::left;
+    if (count <= 0) return Watch::cancelled;
+    PromptWatch& promptWatch = terminal.backend.promptWatch;
     for (ssize_t i = 0; i < count; ++i) {
-        if (leavesPrompt(decodeTyped(terminal, promptWatch.decoder, keys[i]))) return Watch::left;
+        if (leavesPrompt(decodeTyped(terminal, promptWatch.decoder, keys[i]))) return Watch::cancelled;
     }
     promptWatch.lastByte = std::chrono::steady_clock::now();
     return Watch::input;
 }
 
 // The milliseconds left of the Esc wait, 0 once it is over; -1 while no key is begun.
-int escapeWaitLeft() {
+int escapeWaitLeft(const PromptWatch& promptWatch) {
     if (!decoderAwaitsPause(promptWatch.decoder)) return -1;
     const auto waited = std::chrono::steady_clock::now() - promptWatch.lastByte;
     const auto left = std::chrono::milliseconds(escapeWaitMilliseconds) - waited;
@@ -246,11 +226,12 @@ int soonest(int milliseconds, std::int64_t other) {
 // input has something at once, so that input that never pauses cannot hold an Esc up,
 // and the screen is sent only before a wait, so the prompt shows.
 Watch watchTheTerminal(Terminal& terminal) {
+    PromptWatch& promptWatch = terminal.backend.promptWatch;
     bool looked = false;
     for (;;) {
-        int milliseconds = escapeWaitLeft();
+        int milliseconds = escapeWaitLeft(promptWatch);
         if (milliseconds == 0) {
-            if (leavesPrompt(decodePause(promptWatch.decoder))) return Watch::left;
+            if (leavesPrompt(decodePause(promptWatch.decoder))) return Watch::cancelled;
             milliseconds = -1;
         }
         // The first look waits for nothing; the waits after it send the screen first, and
@@ -258,7 +239,7 @@ Watch watchTheTerminal(Terminal& terminal) {
         milliseconds = looked ? soonest(milliseconds, flushPaced(terminal)) : 0;
         pollfd requests[] = {{STDIN_FILENO, POLLIN, 0}, {terminalDescriptor(), POLLIN, 0}};
         const Wait wait = waitFor(requests, 2, milliseconds, Redraw::endsWait);
-        if (wait == Wait::ending) return Watch::left;
+        if (wait == Wait::ending) return Watch::cancelled;
         if (wait == Wait::redraw) {
             forgetTheTerminal(terminal);
             return Watch::redraw;
@@ -267,10 +248,12 @@ Watch watchTheTerminal(Terminal& terminal) {
             looked = true;
             continue;
         }
-        if (requests[1].revents != 0 && readWatchedKeys(terminal) == Watch::left) return Watch::left;
+        if (requests[1].revents != 0 && readWatchedKeys(terminal) == Watch::cancelled) return Watch::cancelled;
         if (requests[0].revents != 0) return Watch::input;
     }
 }
+
+} // namespace
 
 // Standard input when it is not the terminal: a file, a pipe, another terminal. No line is
 // edited here.
@@ -279,15 +262,16 @@ Supply readRedirectedInput(Terminal& terminal, LineEditor&, std::string& bytes) 
     // without sending the screen first, so that keys typed ahead of a value from a file
     // stay queued for the key loop.
     pollfd request{STDIN_FILENO, POLLIN, 0};
-    const Wait wait = promptWatch.looks++ == 0 ? waitFor(&request, 1, 0, Redraw::endsWait) : Wait::timedOut;
-    if (wait == Wait::ending) return Supply::left;
+    const Wait wait =
+        terminal.backend.promptWatch.looks++ == 0 ? waitFor(&request, 1, 0, Redraw::endsWait) : Wait::timedOut;
+    if (wait == Wait::ending) return Supply::cancelled;
     if (wait == Wait::redraw) {
         forgetTheTerminal(terminal);
         return Supply::redraw;
     }
     if (wait == Wait::timedOut) {
         const Watch watch = watchTheTerminal(terminal);
-        if (watch == Watch::left) return Supply::left;
+        if (watch == Watch::cancelled) return Supply::cancelled;
         if (watch == Watch::redraw) return Supply::redraw;
     }
     bytes.resize(redirectedReadSize);
@@ -299,20 +283,6 @@ Supply readRedirectedInput(Terminal& terminal, LineEditor&, std::string& bytes) 
     }
 }
 
-} // namespace
-
-TokenRead readToken(Terminal& terminal, PromptInput& prompt, char* text, std::size_t capacity) {
-    // Our modes before the prompt shows, so that what is typed once it is seen is echoed.
-    enterTokenModes();
-    prompt.line.keys = lineEditingKeys();
-    const InputSupply supply = standardInputIsTheTerminal() ? readEditedLine : readRedirectedInput;
-    // The watch goes on from one piece of a long token to the next, so that a token that
-    // never ends still lets the terminal leave the prompt.
-    if (!prompt.token.begun) promptWatch = {};
-
-    const TokenRead read = scanToken(terminal, tokenInput, prompt, supply, text, capacity);
-
-    leaveTokenModes();
-    // A token cut off by a signal is not a token: nothing typed so far may be stored.
-    return endingRequested() ? TokenRead::none : read;
-}
+// The watch goes on from one piece of a long token to the next, so that a token that
+// never ends still lets the terminal leave the prompt.
+void beginTokenRead(Terminal& terminal) { terminal.backend.promptWatch = {}; }

@@ -24,9 +24,8 @@
 // the instruction that caused it, which faults again with its own address and code, and a
 // signal that was sent by raising it again.
 
-#include "console/terminal/terminal.h"
-
-#include "console/terminal/posix/posix.h"
+#include "console/terminal/posix/frameSequences.h"
+#include "console/terminal/posix/posixBackend.h"
 
 #include <cerrno>
 #include <csignal>
@@ -35,6 +34,10 @@
 #include <unistd.h>
 
 namespace {
+
+// The process's signal dispositions and what its handlers record, the process's own as
+// signals are: a handler reaches nothing but these.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 
 // Written by the signal handlers.
 volatile std::sig_atomic_t caughtSignal = 0;
@@ -77,6 +80,8 @@ sigset_t wakingSet;
 
 // The signal mask while a wait waits.
 sigset_t waitingMask;
+
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 void onEndingSignal(int number) { caughtSignal = number; }
 
@@ -134,7 +139,7 @@ bool faultsAgainOnReturn(int number, int code) {
 }
 
 void onFault(int number, siginfo_t* info, void*) {
-    giveModesBack();
+    giveModesBackForNow();
     // What comes after the screen comes in the terminal's own colours. Pending output is
     // dropped: the buffer may be what is corrupt.
     if (holdsTerminal()) {
@@ -163,7 +168,7 @@ void catchFault(int number) {
 // new-session) the system drops the stop, and no SIGCONT ever comes.
 void onSuspend(int) {
     const int savedErrno = errno;
-    giveModesBack();
+    giveModesBackForNow();
     actByDefault(SIGTSTP);
     takeModesAgain();
     catchSignal(SIGTSTP, onSuspend, SA_RESTART);

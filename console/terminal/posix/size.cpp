@@ -1,8 +1,6 @@
 // The POSIX backend's word on the terminal's size.
 
-#include "console/terminal/terminal.h"
-
-#include "console/terminal/posix/posix.h"
+#include "console/terminal/posix/posixBackend.h"
 
 #include <sys/ioctl.h>
 

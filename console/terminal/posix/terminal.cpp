@@ -1,9 +1,7 @@
 // The POSIX backend's start and end: the terminal opened, its modes taken and the signals
-// caught, and at the end the terminal handed back as it was.
+// caught, and at the end the last frame sent and no answer left owing.
 
-#include "console/terminal/terminal.h"
-
-#include "console/terminal/posix/posix.h"
+#include "console/terminal/posix/posixBackend.h"
 
 #include <unistd.h>
 
@@ -27,13 +25,11 @@ bool terminalOpen(Terminal& terminal) {
 
 bool outputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
-void terminalRestore(Terminal& terminal) {
-    selectColors(terminal.screen, ownColors);
+void sendLastFrame(Terminal& terminal) {
     flushLastFrame(terminal);
     awaitLastAnswer(terminal);
     // The terminal is the shell's again: an answer would reach it.
     terminal.backend.pacing.answers = Answers::none;
-    handModesBack();
 }
 
 // A terminal outlives the program, and shows what it wrote.

@@ -5,16 +5,14 @@
 // says so on a line of its own and waits for a key first.
 //
 // The window is the program's own when the console's process list holds this process
-// alone and the console shows a window (see consoleControl). Started from cmd, PowerShell
+// alone and the console shows a window (see controlEvents). Started from cmd, PowerShell
 // or another program, the list holds them too; a pseudo-console (a terminal's, Wine's on a
 // Linux terminal) shows no window of its own: either way something outlives the program
 // and shows what it wrote, and it ends at once.
 
-#include "console/terminal/terminal.h"
-
-#include "console/terminal/consoleControl.h"
-#include "console/terminal/consoleKeyEvents.h"
-#include "console/terminal/windows/windows.h"
+#include "console/terminal/windows/controlEvents.h"
+#include "console/terminal/windows/keyEvents.h"
+#include "console/terminal/windows/windowsBackend.h"
 
 #include <string_view>
 
@@ -75,5 +73,5 @@ void waitBeforeWindowCloses() {
     // Ctrl-C is a key here, as anywhere hexpage reads keys.
     enterKeyModes();
     waitForAKey();
-    handConsoleBack();
+    giveModesBackForGood();
 }

@@ -5,9 +5,7 @@
 // are, from the runtime, which leaves standard error unbuffered: they are out when this
 // returns.
 
-#include "console/terminal/terminal.h"
-
-#include "console/terminal/windows/windows.h"
+#include "console/terminal/windows/windowsBackend.h"
 
 #include <cstdio>
 #include <string>

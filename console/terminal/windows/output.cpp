@@ -3,7 +3,7 @@
 // new, whether or not it has a virtual-terminal mode: the rectangle that holds them in one
 // write, but for a line that holds a character the console must place itself (a wide one,
 // one beyond the UTF-16 that a cell holds), which goes as text, laid out by the console's
-// own idea of how wide each character is (see consoleCells); then the cursor. Nothing is
+// own idea of how wide each character is (see frameCells); then the cursor. Nothing is
 // parsed: the frame goes from the screen model to the console's cells. Text sent where
 // there is no screen goes as the characters its UTF-8 spells.
 //
@@ -13,11 +13,8 @@
 // shows is not what was drawn, and the next frame draws the whole screen again from the
 // model, where the window now stands.
 
-#include "console/terminal/terminal.h"
-
-#include "console/terminal/consoleCells.h"
-#include "console/terminal/frameSequences.h"
-#include "console/terminal/windows/windows.h"
+#include "console/terminal/windows/frameCells.h"
+#include "console/terminal/windows/windowsBackend.h"
 
 #include <algorithm>
 #include <string>
@@ -62,14 +59,14 @@ WORD attributesOf(CellColors colors) {
     return static_cast<WORD>((own & ~consoleColorAttributes) | colors);
 }
 
-bool hasMoved(const BackendScreen& place, const CONSOLE_SCREEN_BUFFER_INFO& info) {
+bool hasMoved(const BackendState& place, const CONSOLE_SCREEN_BUFFER_INFO& info) {
     return place.windowLeft != info.srWindow.Left || place.windowTop != info.srWindow.Top ||
            place.windowColumns != info.srWindow.Right - info.srWindow.Left + 1 ||
            place.windowLines != info.srWindow.Bottom - info.srWindow.Top + 1 || place.bufferColumns != info.dwSize.X ||
            place.bufferLines != info.dwSize.Y;
 }
 
-void recordPlace(BackendScreen& place, const CONSOLE_SCREEN_BUFFER_INFO& info) {
+void recordPlace(BackendState& place, const CONSOLE_SCREEN_BUFFER_INFO& info) {
     place.windowLeft = info.srWindow.Left;
     place.windowTop = info.srWindow.Top;
     place.windowColumns = info.srWindow.Right - info.srWindow.Left + 1;
@@ -218,7 +215,7 @@ void sendFrame(Terminal& terminal, ColorsAfter colorsAfter) {
     if (!drawsOnConsole() || GetConsoleScreenBufferInfo(consoleOutput(), &info) == 0) return;
     ScreenModel& drawn = terminal.screen;
     ScreenModel& sent = terminal.sent;
-    BackendScreen& place = terminal.backend;
+    BackendState& place = terminal.backend;
     if (hasMoved(place, info) || drawn.columns != sent.columns || drawn.lines != sent.lines) {
         const CellColors colors = sent.colors;
         sent = unknownScreen(drawn.columns, drawn.lines);

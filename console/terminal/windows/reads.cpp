@@ -1,11 +1,10 @@
-// The Windows backend's reads: whole keys from the console (readKey, which keyStream.cpp
-// hands on), and the bytes of the token read (see tokenScanner), which come from one of
-// two supplies, chosen on each read: the line edited from those keys (readEditedLine)
-// when standard input is the console, standard input as it is otherwise.
+// The Windows backend's reads: whole keys from the console (readKey), which the key loop
+// takes, and the token read edits into a line when standard input is the console; and
+// standard input as it is otherwise (readRedirectedInput).
 //
 // Keys come from the console's own key events, read from the console itself whatever
 // standard input is; each names its key and the modifiers held, so nothing needs
-// decoding and no Esc ever waits for a sequence (see consoleKeyEvents for the mapping).
+// decoding and no Esc ever waits for a sequence (see keyEvents for the mapping).
 // The events the console has queued are read in one call, and both reads take their keys
 // from them: a burst of keys costs one read, and the output is sent only when a read is
 // about to wait, so that a burst ends in one drawing of the last screen.
@@ -18,13 +17,8 @@
 // A change of the window's size comes as an event of its own; it is also looked for
 // whenever input comes, since not every console sends the event.
 
-#include "console/terminal/terminal.h"
-
-#include "console/terminal/consoleKeyEvents.h"
-#include "console/terminal/keys.h"
-#include "console/terminal/lineEditor.h"
-#include "console/terminal/tokenScanner.h"
-#include "console/terminal/windows/windows.h"
+#include "console/terminal/windows/keyEvents.h"
+#include "console/terminal/windows/windowsBackend.h"
 
 #include <iterator>
 #include <string>
@@ -51,15 +45,15 @@ QueuedEvents queued;
 
 // The keys of the last key event and how many of them are taken.
 KeyEventReader keyEvents;
-std::vector<KeyBytes> eventKeys;
+std::vector<Key> eventKeys;
 std::size_t eventKeyIndex = 0;
 
-void rememberSize(BackendScreen& backend, TerminalSize size) {
+void rememberSize(BackendState& backend, TerminalSize size) {
     backend.sizeColumns = size.columns;
     backend.sizeLines = size.lines;
 }
 
-bool sizeChanged(BackendScreen& backend) {
+bool sizeChanged(BackendState& backend) {
     const TerminalSize now = terminalSize();
     if (now.columns == backend.sizeColumns && now.lines == backend.sizeLines) return false;
     rememberSize(backend, now);
@@ -69,7 +63,7 @@ bool sizeChanged(BackendScreen& backend) {
 // Reads what the console has queued, waiting for it when there is nothing. The read
 // itself waits, not a wait on the input beside it: a console whose terminal has gone (a
 // pseudo-console closed under it) keeps its input quiet but fails a read. A control
-// event wakes the read (see control.cpp).
+// event wakes the read (see controlHandler.cpp).
 KeyRead refill(Terminal& terminal) {
     DWORD available = 0;
     if (GetNumberOfConsoleInputEvents(consoleInput(), &available) == 0) return KeyRead::ended;
@@ -88,7 +82,7 @@ KeyRead refill(Terminal& terminal) {
 } // namespace
 
 // The next whole key, as the console names it.
-KeyRead readKey(Terminal& terminal, KeyBytes& key) {
+KeyRead readKey(Terminal& terminal, Key& key) {
     for (;;) {
         // An ending that came behind a queue of keys acts before the next of them.
         if (endingRequested()) return KeyRead::ended;
@@ -112,8 +106,6 @@ KeyRead readKey(Terminal& terminal, KeyBytes& key) {
     }
 }
 
-namespace {
-
 // Standard input when it is not the console: a file or a pipe, read as it comes.
 Supply readRedirectedInput(Terminal& terminal, LineEditor&, std::string& bytes) {
     terminalFlush(terminal);
@@ -124,26 +116,15 @@ Supply readRedirectedInput(Terminal& terminal, LineEditor&, std::string& bytes) 
                       readCancellably(standardInput, reinterpret_cast<unsigned char*>(bytes.data()),
                                       static_cast<DWORD>(bytes.size()), count);
     bytes.resize(read ? count : 0);
-    if (endingRequested()) return Supply::left;
+    if (endingRequested()) return Supply::cancelled;
     return bytes.empty() ? Supply::ended : Supply::bytes;
 }
 
-// Standard input read for tokens and not yet taken: what followed the last token.
-TokenInput tokenInput;
-
-} // namespace
+// Nothing is kept from one read of a token to the next.
+void beginTokenRead(Terminal&) {}
 
 void rememberDrawnSize(Terminal& terminal) { rememberSize(terminal.backend, terminalSize()); }
 
-TokenRead readToken(Terminal& terminal, PromptInput& prompt, char* text, std::size_t capacity) {
-    // Our modes before the prompt shows, so that Ctrl-C acts once it is seen.
-    enterTokenModes();
-    prompt.line.keys = windowsEditingKeys;
-    const InputSupply supply = isConsole(GetStdHandle(STD_INPUT_HANDLE)) ? readEditedLine : readRedirectedInput;
+LineEditingKeys lineEditingKeys() { return windowsEditingKeys; }
 
-    const TokenRead read = scanToken(terminal, tokenInput, prompt, supply, text, capacity);
-
-    enterKeyModes();
-    // A token cut off by an ending is not a token: nothing typed so far may be stored.
-    return endingRequested() ? TokenRead::none : read;
-}
+bool standardInputIsTheTerminal() { return isConsole(GetStdHandle(STD_INPUT_HANDLE)); }

@@ -1,10 +1,8 @@
 // The Windows backend's start and end: the console opened, its modes taken and the
-// control events caught, and at the end the console handed back as it was; and the
-// window's size and where it stands on the buffer.
+// control events caught, and at the end the last frame drawn; and the window's size and
+// where it stands on the buffer.
 
-#include "console/terminal/terminal.h"
-
-#include "console/terminal/windows/windows.h"
+#include "console/terminal/windows/windowsBackend.h"
 
 bool terminalOpen(Terminal& terminal) {
     if (!openConsole()) return false;
@@ -16,11 +14,7 @@ bool terminalOpen(Terminal& terminal) {
 
 bool outputIsTerminal() { return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
-void terminalRestore(Terminal& terminal) {
-    selectColors(terminal.screen, ownColors);
-    sendFrame(terminal, ColorsAfter::inForce);
-    handConsoleBack();
-}
+void sendLastFrame(Terminal& terminal) { sendFrame(terminal, ColorsAfter::inForce); }
 
 TerminalSize terminalSize() {
     CONSOLE_SCREEN_BUFFER_INFO info;

@@ -232,7 +232,10 @@ TEST_F(FileBufferTest, SaveThroughALinkWritesTheTargetAndKeepsTheLinkAndPermissi
     const fs::path hardLink = folder / "hard";
     fs::create_hard_link(target, hardLink);
 
-    ASSERT_EQ(loadFile(link.c_str(), file).result, LoadResult::loaded);
+    // Named by a string gone before the save: the file keeps the name it was given, the
+    // link's, for its messages, while the save goes to what the link led to.
+    ASSERT_EQ(loadFile(link.string().c_str(), file).result, LoadResult::loaded);
+    EXPECT_EQ(file.path, link.string());
     file.fileBuffer[0] = 'A';
     ASSERT_EQ(saveFile(file).result, SaveResult::saved);
     ASSERT_TRUE(fs::is_symlink(link));
@@ -327,9 +330,11 @@ TEST_F(FileBufferTest, SaveWritesOnlyTheFileThatWasLoaded) {
         file.fileBuffer[0] = 'X';
         row.meanwhile(path);
 
+        const std::size_t descriptors = openDescriptors();
         const SaveReport report = saveFile(file);
         EXPECT_EQ(report.result, SaveResult::cannotOpen);
         EXPECT_EQ(describe(report.failure), "Replaced since it was loaded");
+        EXPECT_EQ(openDescriptors(), descriptors) << "a refused save left a descriptor open";
         row.checkAfter(path);
         file = {};
         for (const char* name : {"d", "moved", "elsewhere"}) fs::remove_all(folder / name);

@@ -441,15 +441,14 @@ TEST(PathFoundNow, NamesTheFileWhereItsDirectoryIsNow) {
         const fs::path directory = top.path() / "d";
         fs::create_directory(directory);
         DirectoryFacts facts;
-        const HeldDirectory held{openDirectory(directory.c_str(), facts), directory.c_str()};
-        ASSERT_GE(held.descriptor, 0);
-        const int file = createPrivateFile(held, "f.rescue");
-        ASSERT_GE(file, 0);
+        const OpenDescriptor opened = openDirectory(directory.c_str(), facts);
+        ASSERT_TRUE(opened.isOpen());
+        const HeldDirectory held{opened.get(), directory.c_str()};
+        const OpenDescriptor file = createPrivateFile(held, "f.rescue");
+        ASSERT_TRUE(file.isOpen());
         row.meanwhile(directory, top.path());
-        EXPECT_EQ(pathFoundNow(held, file, "f.rescue", (directory / "f.rescue").string()),
+        EXPECT_EQ(pathFoundNow(held, file.get(), "f.rescue", (directory / "f.rescue").string()),
                   row.expected(directory, top.path()).string());
-        closeFile(file);
-        closeFile(held.descriptor);
     }
 }
 

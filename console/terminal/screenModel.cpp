@@ -276,9 +276,12 @@ bool frameDiffers(const ScreenModel& drawn, const ScreenModel& sent, ColorsAfter
     return false;
 }
 
-void forgetWritten(ScreenModel& screen) {
-    screen.written.clear();
-    screen.writtenAlone = true;
+void frameSent(ScreenModel& drawn, ScreenModel& sent) {
+    for (std::size_t line = 0; line < drawn.rows.size(); ++line) sent.rows[line] = drawn.rows[line];
+    drawn.cleared = false;
+    drawn.scrolled = 0;
+    drawn.written.clear();
+    drawn.writtenAlone = true;
 }
 
 ScreenCell cellAt(const ScreenLine& line, int column) {

@@ -124,8 +124,11 @@ enum class ColorsAfter {
 // when they are to be left so, or a cell (see cellDiffers).
 bool frameDiffers(const ScreenModel& drawn, const ScreenModel& sent, ColorsAfter colorsAfter);
 
-// A new stretch of written text begins: what was written so far has been sent.
-void forgetWritten(ScreenModel& screen);
+// A frame has reached the terminal: sent shows drawn's cells, and drawn's account of what
+// happened to the whole screen since (a clear, a scroll, a stretch of written text) begins
+// again. Where the terminal's cursor stands and which colours it has are the backend's to
+// set, since the frame's bytes may leave them elsewhere than drawn has them.
+void frameSent(ScreenModel& drawn, ScreenModel& sent);
 
 // Every cell blank in the colours in force, the cursor at the top left. exact: the
 // terminal's erase paints every cell in those colours; otherwise it may not (see

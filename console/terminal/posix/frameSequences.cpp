@@ -198,7 +198,7 @@ bool isAscii(std::string_view text) {
 // to say; and a line may scroll in only while the terminal's own colours are in force, as
 // the model has it. False, with nothing sent, when the text alone would not show what was
 // drawn.
-bool appendWritten(ScreenModel& drawn, ScreenModel& sent, Pen& pen) {
+bool appendWritten(const ScreenModel& drawn, const ScreenModel& sent, Pen& pen) {
     if (!drawn.writtenAlone || drawn.written.empty() || drawn.cleared || pen.line < 0) return false;
     if (holdsWideCharacter(sent)) return false;
     ScreenModel replay = sent;
@@ -221,30 +221,13 @@ bool appendWritten(ScreenModel& drawn, ScreenModel& sent, Pen& pen) {
     return true;
 }
 
-} // namespace
-
-void appendFrame(ScreenModel& drawn, ScreenModel& sent, ColorsAfter colorsAfter, std::string& bytes) {
-    if (drawn.columns != sent.columns || drawn.lines != sent.lines) {
-        const CellColors colors = sent.colors;
-        sent = unknownScreen(drawn.columns, drawn.lines);
-        sent.colors = colors;
-    }
-    Pen pen{bytes, sent.column, sent.line, sent.colors, sent.wrapPending};
-    if (appendWritten(drawn, sent, pen)) {
-        for (std::size_t line = 0; line < drawn.rows.size(); ++line) sent.rows[line] = drawn.rows[line];
-        if (colorsAfter == ColorsAfter::inForce && pen.colors != unknownColors) selectColors(pen, drawn.colors);
-        sent.column = pen.column;
-        sent.line = pen.line;
-        sent.colors = pen.colors;
-        sent.wrapPending = pen.wrapPending;
-        drawn.scrolled = 0;
-        forgetWritten(drawn);
-        return;
-    }
+// Every cell that differs, after a clear or a scroll drawn since the last frame, and then
+// the cursor where it was drawn.
+void appendCells(const ScreenModel& drawn, ScreenModel& sent, Pen& pen) {
     if (drawn.cleared) {
         selectColors(pen, drawn.clearColors);
-        appendIntroducer(bytes);
-        bytes += "2J";
+        appendIntroducer(pen.bytes);
+        pen.bytes += "2J";
         for (ScreenLine& line : sent.rows) {
             line.cells.clear();
             line.fill = drawn.clearFill;
@@ -255,24 +238,35 @@ void appendFrame(ScreenModel& drawn, ScreenModel& sent, ColorsAfter colorsAfter,
         selectColors(pen, ownColors);
         if (pen.wrapPending) pen.line = -1;
         moveTo(pen, 0, drawn.lines - 1, nullptr);
-        bytes.append(static_cast<std::size_t>(drawn.scrolled), '\n');
+        pen.bytes.append(static_cast<std::size_t>(drawn.scrolled), '\n');
         pen.line = -1;
         scrollSent(sent, drawn.scrolled);
     }
     for (int line = 0; line < drawn.lines; ++line) {
         const auto at = static_cast<std::size_t>(line);
         appendLine(pen, drawn.rows[at], sent.rows[at], line, drawn.columns);
-        sent.rows[at] = drawn.rows[at];
     }
     if (drawn.line >= 0) moveTo(pen, drawn.column, drawn.line, nullptr);
+}
+
+} // namespace
+
+void appendFrame(ScreenModel& drawn, ScreenModel& sent, ColorsAfter colorsAfter, std::string& bytes) {
+    if (drawn.columns != sent.columns || drawn.lines != sent.lines) {
+        const CellColors colors = sent.colors;
+        sent = unknownScreen(drawn.columns, drawn.lines);
+        sent.colors = colors;
+    }
+    Pen pen{bytes, sent.column, sent.line, sent.colors, sent.wrapPending};
+    if (!appendWritten(drawn, sent, pen)) appendCells(drawn, sent, pen);
     if (colorsAfter == ColorsAfter::inForce && pen.colors != unknownColors) selectColors(pen, drawn.colors);
+    // The terminal's cursor and colours are as the bytes left them, which may not be
+    // where the drawing has them.
     sent.column = pen.column;
     sent.line = pen.line;
     sent.colors = pen.colors;
     sent.wrapPending = pen.wrapPending;
-    drawn.cleared = false;
-    drawn.scrolled = 0;
-    forgetWritten(drawn);
+    frameSent(drawn, sent);
 }
 
 std::string_view defaultColorsSequence() { return {resetSequence, sizeof resetSequence}; }

@@ -240,13 +240,10 @@ void sendFrame(Terminal& terminal, ColorsAfter colorsAfter) {
     if (drawn.line >= 0) SetConsoleCursorPosition(consoleOutput(), onWindow(info, drawn.column, drawn.line));
     if (colorsAfter == ColorsAfter::inForce) SetConsoleTextAttribute(consoleOutput(), attributesOf(drawn.colors));
 
-    for (std::size_t line = 0; line < drawn.rows.size(); ++line) sent.rows[line] = drawn.rows[line];
     sent.column = drawn.column;
     sent.line = drawn.line;
     sent.colors = drawn.colors;
-    drawn.cleared = false;
-    drawn.scrolled = 0;
-    forgetWritten(drawn);
+    frameSent(drawn, sent);
     GetConsoleScreenBufferInfo(consoleOutput(), &info);
     recordPlace(place, info);
 }

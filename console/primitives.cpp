@@ -1,6 +1,7 @@
 #include "console/console.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <iterator>
 
 void gotoxy(ScreenModel& screen, std::int32_t x, std::int32_t y) { moveCursor(screen, x - 1, y - 1); }
 
@@ -17,12 +18,6 @@ void printHex(ScreenModel& screen, std::uint8_t byte) {
 void printNumber(ScreenModel& screen, std::int32_t number) {
     // Eleven characters hold every 32-bit number, its sign included.
     char text[11];
-    std::size_t start = sizeof text;
-    std::int64_t magnitude = std::llabs(std::int64_t{number});
-    do {
-        text[--start] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0);
-    if (number < 0) text[--start] = '-';
-    writeText(screen, {text + start, sizeof text - start});
+    char* const end = std::to_chars(std::begin(text), std::end(text), number).ptr;
+    writeText(screen, {text, end});
 }

@@ -4,6 +4,8 @@
 #include "console/terminal/posix/colorBits.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 namespace {
 
@@ -40,13 +42,9 @@ int digitsOf(int number) {
 }
 
 void appendNumber(std::string& bytes, int number) {
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number > 0);
-    while (count > 0) bytes += digits[--count];
+    char digits[11];
+    char* const end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    bytes.append(digits, end);
 }
 
 void appendIntroducer(std::string& bytes) {

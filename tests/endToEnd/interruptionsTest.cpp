@@ -469,6 +469,25 @@ struct JobShell {
         requireScreen(
             session, [&] { return promptShown(session); }, "the prompt shows", std::source_location::current());
     }
+    // Ctrl-Z to hexpage in the foreground: it stops, and the shell prompts.
+    void stopWithCtrlZ(std::source_location caller = std::source_location::current()) {
+        session.send("\x1a");
+        waitUntilHexpageStops(caller);
+        waitForPrompt(caller);
+    }
+    // hexpage on file started in the background, where it stops before it draws.
+    void startInTheBackground(const std::string& program, const TempFile& file,
+                              std::source_location caller = std::source_location::current()) {
+        run(program + " " + file.path().string() + " &");
+        waitUntilHexpageStops(caller);
+    }
+    // The stopped job sent on with bg: continued by the time the shell prompts again, and
+    // then stopped again as it would touch the terminal.
+    void sendOnInTheBackground(std::source_location caller = std::source_location::current()) {
+        run("bg");
+        waitForPrompt(caller);
+        waitUntilHexpageStops(caller);
+    }
 
     TerminalSession session;
 };
@@ -489,9 +508,7 @@ TEST(Interruptions, CtrlZOnTheGridStopsTheJobAndFgBringsItBack) {
     screen.send(right);
     ASSERT_SCREEN(screen, highlightAt(screen, 0, 1));
 
-    screen.send("\x1a");
-    shell.waitUntilHexpageStops();
-    shell.waitForPrompt();
+    shell.stopWithCtrlZ();
     const std::string text = screenText(screen);
     const auto stoppedAt = text.find("Stopped");
     ASSERT_NE(stoppedAt, std::string::npos) << screen.dump();
@@ -535,30 +552,19 @@ TEST(Interruptions, AnEndingSignalEndsABackgroundJobAtOnce) {
         bool edited;
     } cases[] = {
         {"started in the background",
-         [&](JobShell& shell, const TempFile& file) {
-             shell.run(program + " " + file.path().string() + " &");
-             shell.waitUntilHexpageStops();
-         },
-         "kill %1", terminated, false},
+         [&](JobShell& shell, const TempFile& file) { shell.startInTheBackground(program, file); }, "kill %1",
+         terminated, false},
         {"stopped at the prompt",
          [&](JobShell& shell, const TempFile& file) {
              shell.editAtThePrompt(program, file);
-             shell.session.send("\x1a");
-             shell.waitUntilHexpageStops();
-             shell.waitForPrompt();
+             shell.stopWithCtrlZ();
          },
          "kill %1", terminated, true},
         {"sent on in the background after a stop",
          [&](JobShell& shell, const TempFile& file) {
              shell.editAtThePrompt(program, file);
-             shell.session.send("\x1a");
-             shell.waitUntilHexpageStops();
-             shell.waitForPrompt();
-             // Continued by the time the shell prompts again, and then stopped again as it
-             // would touch the terminal.
-             shell.run("bg");
-             shell.waitForPrompt();
-             shell.waitUntilHexpageStops();
+             shell.stopWithCtrlZ();
+             shell.sendOnInTheBackground();
          },
          "kill %1", terminated, true},
         {"run by timeout, which runs it in a process group of its own", [](JobShell&, const TempFile&) {},
@@ -604,10 +610,7 @@ TEST(Interruptions, ABackgroundJobBroughtToTheForegroundTakesTheTerminal) {
         std::string saved;
     } cases[] = {
         {"started in the background",
-         [&](JobShell& shell, const TempFile& file) {
-             shell.run(program + " " + file.path().string() + " &");
-             shell.waitUntilHexpageStops();
-         },
+         [&](JobShell& shell, const TempFile& file) { shell.startInTheBackground(program, file); },
          [](TerminalSession& screen) {
              requireFirstScreen(screen);
              EXPECT_TRUE(frameInPlace(screen));
@@ -620,12 +623,8 @@ TEST(Interruptions, ABackgroundJobBroughtToTheForegroundTakesTheTerminal) {
         {"sent on in the background from the prompt",
          [&](JobShell& shell, const TempFile& file) {
              shell.editAtThePrompt(program, file);
-             shell.session.send("\x1a");
-             shell.waitUntilHexpageStops();
-             shell.waitForPrompt();
-             shell.run("bg");
-             shell.waitForPrompt();
-             shell.waitUntilHexpageStops();
+             shell.stopWithCtrlZ();
+             shell.sendOnInTheBackground();
          },
          [](TerminalSession& screen) {
              ASSERT_SCREEN(screen, allOf(promptShown(screen), frameInPlace(screen), promptModes(screen)));

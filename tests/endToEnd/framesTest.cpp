@@ -89,12 +89,6 @@ TEST(Frames, AnswersAmongTheKeysTakeNoKeyAway) {
     EXPECT_TRUE(lineModes(screen));
 }
 
-} // namespace
-
-namespace {
-
-using namespace hexpageScreen;
-
 // While the program is stopped the shell has the terminal, and may leave it in any colours
 // and styles, the cursor anywhere: continued, the program draws the whole screen again
 // assuming nothing of what it sent before.

@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -101,6 +103,15 @@ testing::AssertionResult endedUnreaped(pid_t child, std::chrono::milliseconds de
     return testing::AssertionFailure() << "the child had not ended after " << deadline.count() << " ms";
 }
 
+// What the program wrote, unread, once some has come. A pseudo-terminal passes bytes
+// written to it on to its master side a moment after the write returns, in a work queue of
+// the system's, so the last of them may come after the writer has ended.
+std::size_t unreadOutputWithin(const TerminalSession& session, std::chrono::milliseconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (session.unreadOutput() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+    return session.unreadOutput();
+}
+
 TEST(TerminalSession, WaitExitReportsStatusOrSignalAsAShellWould) {
     const struct {
         const char* script;
@@ -116,7 +127,7 @@ TEST(TerminalSession, WaitExitReportsStatusOrSignalAsAShellWould) {
         TerminalSession session(shell(row.script));
         // The whole output is still unread when the program has ended: it must not be lost.
         ASSERT_TRUE(endedUnreaped(session.pid(), 10s));
-        ASSERT_GT(session.unreadOutput(), 0u) << "the output was read before the program ended";
+        ASSERT_GT(unreadOutputWithin(session, 2s), 0u) << "the output was read before the program ended";
         EXPECT_EQ(session.waitExit(), row.status) << session.dump();
         EXPECT_EQ(session.line(1), "last words");
     }

@@ -178,6 +178,17 @@ TEST_F(HostileNeighbour, ASaveWritesOnlyTheFileRootLoadedAndNeverMakesTheNeighbo
              EXPECT_EQ(status.st_uid, 0u);
              EXPECT_EQ(contentsOf(path), edited);
          }},
+        // Written in place, as any save: its owner and mode stay as they were, set-ID bits
+        // and all, and none is added.
+        {"leaves its set-user-ID, set-group-ID program alone", 06750, [] {}, Outcome::saved,
+         [&] {
+             struct stat status {};
+             ASSERT_EQ(stat(path.c_str(), &status), 0);
+             EXPECT_EQ(status.st_mode & 07777, 06750u);
+             EXPECT_EQ(status.st_uid, neighbour.uid);
+             EXPECT_EQ(status.st_gid, neighbour.gid);
+             EXPECT_EQ(contentsOf(path), edited);
+         }},
         {"changes the file in place, which the save then overwrites", 0644,
          [&] {
              std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);

@@ -174,20 +174,22 @@ TEST(KeepEdits, TakesTheFirstFreeNameNeverOpeningWhatIsThere) {
     } cases[] = {
         {"nothing there", [](const fs::path&, const fs::path&) {},
          [](const fs::path& beside, const fs::path&) { return beside / "fw.bin.hexpage-rescue"; }},
-        {"earlier rescues, a link and a FIFO in the way",
+        {"earlier rescues, a link, a FIFO and a directory in the way",
          [](const fs::path& beside, const fs::path& fallback) {
              std::ofstream(beside / "fw.bin.hexpage-rescue") << "older";
              std::ofstream(beside / "fw.bin.hexpage-rescue.1") << "old";
              fs::create_symlink(fallback / "target", beside / "fw.bin.hexpage-rescue.2");
              ASSERT_EQ(mkfifo((beside / "fw.bin.hexpage-rescue.3").c_str(), 0600), 0);
+             fs::create_directory(beside / "fw.bin.hexpage-rescue.4");
          },
-         [](const fs::path& beside, const fs::path&) { return beside / "fw.bin.hexpage-rescue.4"; },
+         [](const fs::path& beside, const fs::path&) { return beside / "fw.bin.hexpage-rescue.5"; },
          [](const fs::path& beside, const fs::path& fallback) {
              EXPECT_EQ(contentsOf(beside / "fw.bin.hexpage-rescue"), "older");
              EXPECT_EQ(contentsOf(beside / "fw.bin.hexpage-rescue.1"), "old");
              EXPECT_TRUE(fs::is_symlink(beside / "fw.bin.hexpage-rescue.2"));
              EXPECT_FALSE(fs::exists(fallback / "target")) << "a link was followed";
              EXPECT_TRUE(fs::is_fifo(beside / "fw.bin.hexpage-rescue.3"));
+             EXPECT_TRUE(fs::is_empty(beside / "fw.bin.hexpage-rescue.4"));
          }},
         {"the file's directory gone", [](const fs::path& beside, const fs::path&) { fs::remove_all(beside); },
          [](const fs::path&, const fs::path& fallback) { return fallback / "fw.bin.hexpage-rescue"; }},
